@@ -1,0 +1,57 @@
+// Rubber band: collects the points of one shape input.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/codes.h"
+#include "model/punch_point.h"
+#include "model/types.h"
+
+class CRubberband {
+public:
+    class IState {
+    public:
+        explicit IState(CRubberband& owner) : owner_(owner) {}
+        virtual ~IState() = default;
+        virtual EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) = 0;
+
+    protected:
+        CRubberband& owner_;
+    };
+
+    class CNoneState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint&, std::vector<CPunchPoint>&) override { return err::SUCCESS; }
+    };
+
+    explicit CRubberband(bool autoStart);
+
+    void Reset();
+    // Switches to the state of index (0..12); true when the points were reset.
+    bool ChangeState(int index);
+    bool IsPolylineState() const { return stateIndex_ >= 1 && stateIndex_ <= 3; }
+    void Begin(const CPoint& anchor);
+    void SetRotateDirection(int value) { rotateDirection_ = value; }
+    int GetRotateDirection() const { return rotateDirection_; }
+    EErrorCode AddPoint(const CPoint& point);
+    bool FinishPoints();
+    std::vector<CPunchPoint>& GetPoints() { return points_; }
+    const std::vector<CPunchPoint>& GetPoints() const { return points_; }
+    int GetStateIndex() const { return stateIndex_; }
+    bool IsAnchorSet() const { return anchorSet_; }
+    const CPoint& GetAnchor() const { return anchor_; }
+    bool IsAutoStart() const { return autoStart_; }
+
+private:
+    std::unique_ptr<IState> MakeState(int index);
+
+    bool autoStart_ = false;
+    std::vector<CPunchPoint> points_;
+    int stateIndex_ = 0;
+    std::unique_ptr<IState> state_;
+    CPoint anchor_;
+    bool anchorSet_ = false;
+    int rotateDirection_ = 0;
+};

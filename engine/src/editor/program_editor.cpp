@@ -1,0 +1,387 @@
+#include "editor/program_editor.h"
+
+#include <algorithm>
+
+#include "model/settings.h"
+#include "stitch/memorized_codes.h"
+
+using namespace prgstatus;
+
+int RubberBandStateIndex(int status) {
+    switch (status) {
+        case INPUT_LINE: return 1;
+        case INPUT_SPLINE: return 3;
+        case INPUT_ARC: return 2;
+        case INPUT_RECTANGLE: return 4;
+        case INPUT_CIRCLE_RADIUS: return 5;
+        case INPUT_CIRCLE_DIAMETER: return 6;
+        case INPUT_CIRCLE_3POINT: return 7;
+        case INPUT_SEMICIRCLE: return 8;
+        case INPUT_ELLIPSE: return 9;
+        case INPUT_STITCH: return 10;
+        case INPUT_FEED: return 11;
+        case INPUT_BASTE: return 12;
+        default: return 0;
+    }
+}
+
+int OutlineEditStateIndex(int status) { return status >= DELETE_OUTLINE && status <= SORT_OUTLINE ? status - 15 : 0; }
+int PunchPointEditStateIndex(int status) {
+    return status >= DELETE_PUNCHPOINT && status <= DIVIDE_PUNCHPOINT ? status - 32 : 0;
+}
+int NeedlePointEditStateIndex(int status) {
+    return status >= DELETE_NEEDLEPOINT && status <= EDIT_END_CODE ? status - 40 : 0;
+}
+
+CProgramEditor::CProgramEditor(const CInitParams& p) {
+    machine_ = std::make_unique<CMachine>();
+    rubberBand_ = std::make_unique<CRubberband>(p.autoStart);
+    dataInput_ = std::make_unique<CDataInput>(*machine_);
+    outlineEdit_ = std::make_unique<COutlineEdit>();
+    programData_ = std::make_unique<CProgramEditorData>(CPoint(p.startX, p.startY), p.maxStitches);
+    optimizer_ = std::make_unique<CSewingOrderOptimizer>(*programData_);
+    punchPointEdit_ = std::make_unique<CPunchPointEdit>();
+    needlePointEdit_ = std::make_unique<CNeedlePointEdit>();
+    machine_->SetSewingArea(p.left, p.top, p.right, p.bottom);
+    machine_->SetMaxStitches(p.maxStitches);
+    machine_->SetMaxPitch(p.maxPitch);
+    machine_->SetMaxFileSize(p.maxFileSize);
+    connectStep_ = p.connectStep;
+    clipboard_.clear();
+}
+
+CProgramEditor::~CProgramEditor() = default;
+
+// ---------------------------------------------------------------- settings
+
+void CProgramEditor::UpdateMachine(const CMachineLimits& l) {
+    machine_->SetSewingArea(l.left, l.top, l.right, l.bottom);
+    machine_->SetMaxStitches(l.maxStitches);
+    machine_->SetMaxPitch(l.maxPitch);
+    programData_->SetStitchCapacity(l.maxStitches);
+    machine_->SetMaxFileSize(l.maxFileSize);
+    connectStep_ = l.connectStep;
+}
+
+void CProgramEditor::SetDefaultOutlineConnection(int connection) {
+    settings::SetDefaultConnection(connection);
+    dataInput_->SetSewingProperty(CONNECTION_TYPE, connection);
+}
+
+void CProgramEditor::SetSewingProperty(int index, int value) {
+    if (!IsInput(status_)) return;
+    dataInput_->SetSewingProperty(index, value);
+    if (index == ROTATE_DIRECTION) rubberBand_->SetRotateDirection(value);
+}
+
+void CProgramEditor::SetInputProperty(int index, int value) {
+    if (!IsInput(status_)) return;
+    dataInput_->SetProperty(index, value);
+    if (index == 1) {
+        CPoint anchor = dataInput_->NextInputAnchor(programData_->GetOutlines(), programData_->GetStartPoint());
+        machine_->Clamp(anchor);
+        rubberBand_->Reset();
+        RestartRubberBand(status_, anchor);
+    }
+}
+
+// ---------------------------------------------------------------- status change
+
+void CProgramEditor::ChangeStatus(EStatus newStatus, const CPoint& cursorIn, CPoint& cursorOut) {
+    if (IsInput(status_)) FinishPendingInput(status_, newStatus);
+    previousStatus_ = status_;
+    status_ = newStatus;
+    if (IsInput(newStatus)) EnterInput(newStatus, cursorIn);
+    else if (IsOutlineEdit(newStatus)) EnterOutlineEdit(newStatus, cursorIn);
+    else if (IsPunchPointEdit(newStatus)) EnterPunchPointEdit(newStatus, cursorIn);
+    else if (IsNeedlePointEdit(newStatus)) EnterNeedlePointEdit(newStatus, cursorIn);
+    cursorOut = cursorPoint_;
+}
+
+void CProgramEditor::FinishPendingInput(EStatus o, EStatus n) {
+    auto polylineFamily = [](int s) { return s == INPUT_LINE || s == INPUT_SPLINE || s == INPUT_ARC; };
+    if (polylineFamily(o) && polylineFamily(n)) return;
+    if (o < 0 || o > INPUT_BASTE) return;
+    auto& points = rubberBand_->GetPoints();
+    if (points.size() <= 1) return;
+    const CPoint last(points.back().x, points.back().y);
+    if (rubberBand_->AddPoint(last) == err::COMPLETE) {
+        const bool stitchInput = o == INPUT_STITCH || o == INPUT_FEED || o == INPUT_BASTE;
+        CompleteInput(o, true, stitchInput);
+    }
+}
+
+void CProgramEditor::SetInsertionPlaceAfterEditing() {
+    if (!programData_->HasData()) return;
+    CDataInputProperty& prop = dataInput_->GetProperty();
+    if (forceAppendToEnd_ && previousStatus_ > __DATA_END) {
+        prop.insertMode = INSERT_OUTLINE;
+        prop.appendMethod = APPEND_TO_END;
+        return;
+    }
+    if (IsOutlineEdit(previousStatus_) && previousStatus_ >= DELETE_OUTLINE) {
+        dataInput_->SetCursor(outlineEdit_->GetCurrentOutline(), 0);
+        prop.insertMode = INSERT_OUTLINE;
+        prop.appendMethod = APPEND_INSERT;
+    } else if (previousStatus_ >= DELETE_PUNCHPOINT && previousStatus_ <= EDIT_PUNCHPOINT_NONE) {
+        dataInput_->SetCursor(punchPointEdit_->GetPosition());
+        prop.insertMode = INSERT_PUNCH_POINT;
+        prop.appendMethod = APPEND_INSERT;
+    } else if (previousStatus_ >= DELETE_NEEDLEPOINT) {
+        dataInput_->SetCursor(needlePointEdit_->GetPosition());
+        prop.insertMode = INSERT_NEEDLE_POINT;
+        prop.appendMethod = APPEND_INSERT;
+    }
+}
+
+void CProgramEditor::EnterInput(EStatus newStatus, const CPoint& cursorIn) {
+    if (previousStatus_ > __DATA_END) {
+        rubberBand_->Reset();
+        SetInsertionPlaceAfterEditing();
+    }
+    const bool reset = rubberBand_->ChangeState(RubberBandStateIndex(newStatus));
+    rubberBand_->SetRotateDirection(dataInput_->GetSewingProperty().rotateDirection);
+    if (reset && (programData_->HasData() || previousStatus_ > __DATA_END)) {
+        CPoint anchor = dataInput_->NextInputAnchor(programData_->GetOutlines(), programData_->GetStartPoint());
+        machine_->Clamp(anchor);
+        cursorPoint_ = anchor;
+    } else {
+        cursorPoint_ = cursorIn;
+    }
+    rubberBand_->Begin(cursorPoint_);
+    outlineEdit_->Reset();
+    punchPointEdit_->Reset();
+    needlePointEdit_->Reset();
+}
+
+void CProgramEditor::EnterOutlineEdit(EStatus newStatus, const CPoint& cursorIn) {
+    const COutlineList& outlines = programData_->GetOutlines();
+    if (programData_->HasData() && !outlines.empty()) {
+        if (IsInput(previousStatus_)) {
+            outlineEdit_->Begin(outlines);
+            outlineEdit_->SetCurrentOutline(dataInput_->InsertionCursor(outlines).outline);
+        } else if (IsPunchPointEdit(previousStatus_)) {
+            outlineEdit_->Begin(outlines);
+            outlineEdit_->SetCurrentOutline(punchPointEdit_->GetCurrentOutline());
+        } else if (IsNeedlePointEdit(previousStatus_)) {
+            outlineEdit_->Begin(outlines);
+            outlineEdit_->SetCurrentOutline(needlePointEdit_->GetCurrentOutline());
+        }
+        cursorPoint_ = OutlineStartPoint(outlineEdit_->GetCurrentOutline());
+    } else if (programData_->HasData()) {
+        cursorPoint_ = programData_->GetStartPoint();
+    } else {
+        outlineEdit_->Reset();
+        cursorPoint_ = cursorIn;
+    }
+    outlineEdit_->SetState(OutlineEditStateIndex(newStatus));
+    rubberBand_->Reset();
+    punchPointEdit_->Reset();
+    needlePointEdit_->Reset();
+}
+
+void CProgramEditor::EnterPunchPointEdit(EStatus newStatus, const CPoint& cursorIn) {
+    const COutlineList& outlines = programData_->GetOutlines();
+    if (programData_->HasData() && !outlines.empty()) {
+        if (IsInput(previousStatus_)) {
+            punchPointEdit_->Begin(outlines);
+            const CPointIndex c = dataInput_->InsertionCursor(outlines);
+            punchPointEdit_->SetPosition(outlines, dataInput_->GetProperty().insertMode == INSERT_PUNCH_POINT
+                                                       ? c
+                                                       : CPointIndex(c.outline, 0));
+        } else if (IsOutlineEdit(previousStatus_)) {
+            punchPointEdit_->Begin(outlines);
+            punchPointEdit_->SetPosition(outlines, CPointIndex(outlineEdit_->GetCurrentOutline(), 0));
+        } else if (IsNeedlePointEdit(previousStatus_)) {
+            punchPointEdit_->Begin(outlines);
+            punchPointEdit_->SetPosition(outlines, CPointIndex(needlePointEdit_->GetCurrentOutline(), 0));
+        }
+        CPoint p;
+        cursorPoint_ = punchPointEdit_->CursorPoint(outlines, programData_->GetStartPoint(), p) ? p : cursorIn;
+    } else {
+        punchPointEdit_->Begin(outlines);
+        cursorPoint_ = cursorIn;
+    }
+    punchPointEdit_->SetState(PunchPointEditStateIndex(newStatus));
+    rubberBand_->Reset();
+    outlineEdit_->Reset();
+    needlePointEdit_->Reset();
+}
+
+void CProgramEditor::EnterNeedlePointEdit(EStatus newStatus, const CPoint& cursorIn) {
+    const COutlineList& outlines = programData_->GetOutlines();
+    if (programData_->HasData() && !outlines.empty()) {
+        if (IsInput(previousStatus_)) {
+            needlePointEdit_->Begin(outlines);
+            const CPointIndex c = dataInput_->InsertionCursor(outlines);
+            needlePointEdit_->SetPosition(outlines, dataInput_->GetProperty().insertMode == INSERT_NEEDLE_POINT
+                                                        ? c
+                                                        : CPointIndex(c.outline, 0));
+        } else if (IsOutlineEdit(previousStatus_)) {
+            needlePointEdit_->Begin(outlines);
+            needlePointEdit_->SetPosition(outlines, CPointIndex(outlineEdit_->GetCurrentOutline(), 0));
+        } else if (IsPunchPointEdit(previousStatus_)) {
+            needlePointEdit_->Begin(outlines);
+            needlePointEdit_->SetPosition(outlines, CPointIndex(punchPointEdit_->GetCurrentOutline(), 0));
+        }
+        CPoint p;
+        needlePointEdit_->CursorPoint(outlines, programData_->GetStartPoint(), p);
+        cursorPoint_ = p;
+    } else if (programData_->HasData()) {
+        cursorPoint_ = programData_->GetStartPoint();
+    } else {
+        cursorPoint_ = cursorIn;
+    }
+    needlePointEdit_->SetState(NeedlePointEditStateIndex(newStatus));
+    rubberBand_->Reset();
+    outlineEdit_->Reset();
+    punchPointEdit_->Reset();
+}
+
+// ---------------------------------------------------------------- commits
+
+EErrorCode CProgramEditor::CommitOutlineEdit(EStatus status) {
+    COutlineList out;
+    const EErrorCode rc = outlineEdit_->Execute(programData_->GetOutlines(), *machine_, false, out);
+    if (rc == err::SUCCESS) {
+        const EErrorCode commit = programData_->CommitOutlines(out, false);
+        if (commit == err::SUCCESS) outlineEdit_->RecordEditStates(*programData_, status);
+        cursorPoint_ = OutlineStartPoint(outlineEdit_->GetCurrentOutline());
+        return commit;
+    }
+    if (err::IsFailure(rc)) {
+        outlineEdit_->ClearSelection();
+        cursorPoint_ = OutlineStartPoint(outlineEdit_->GetCurrentOutline());
+    }
+    return rc;
+}
+
+EErrorCode CProgramEditor::CommitPunchPointEdit(EStatus status) {
+    COutlineList out;
+    const CPointIndex before = punchPointEdit_->GetPosition();
+    EErrorCode rc = punchPointEdit_->Execute(programData_->GetOutlines(), *machine_, false, out);
+    if (rc == err::SUCCESS) {
+        rc = programData_->CommitOutlines(out, false);
+        if (rc == err::SUCCESS) {
+            programData_->SetPreviousEditState(status, before, 0);
+            punchPointEdit_->UpdateRange(programData_->GetOutlines());
+            programData_->SetEditState(status, punchPointEdit_->GetPosition(), 0);
+        }
+        const COutlineList& now = programData_->GetOutlines();
+        CPoint p;
+        if (now.empty() || !punchPointEdit_->CursorPoint(now, programData_->GetStartPoint(), p))
+            p = programData_->GetStartPoint();
+        cursorPoint_ = p;
+        punchPointEdit_->ClearPendingStep();
+        return rc;
+    }
+    if (err::IsFailure(rc)) {
+        punchPointEdit_->ClearPendingStep();
+        punchPointEdit_->ClearSelection();
+    }
+    return rc;
+}
+
+EErrorCode CProgramEditor::CommitNeedlePointEdit(EStatus status) {
+    COutlineList out;
+    const CPointIndex before = needlePointEdit_->GetPosition();
+    const EErrorCode rc = needlePointEdit_->Execute(programData_->GetOutlines(), *machine_, false, out);
+    if (rc == err::SUCCESS || rc == err::SUCCESS_DELETE_START_POINT || rc == err::SUCCESS_MOVE_START_POINT) {
+        const CPoint movedStart = programData_->GetStartPoint() + needlePointEdit_->GetParams().moveVector;
+        const EErrorCode commit = programData_->CommitOutlines(out, rc == err::SUCCESS_DELETE_START_POINT);
+        if (commit == err::SUCCESS) {
+            if (rc == err::SUCCESS_MOVE_START_POINT) programData_->SetStartPoint(movedStart, false);
+            programData_->SetPreviousEditState(status, before, 0);
+            needlePointEdit_->UpdateRange(programData_->GetOutlines());
+            programData_->SetEditState(status, needlePointEdit_->GetPosition(), 0);
+        }
+        CPoint p;
+        needlePointEdit_->CursorPoint(programData_->GetOutlines(), programData_->GetStartPoint(), p);
+        cursorPoint_ = p;
+        needlePointEdit_->ClearPendingStep();
+        return commit;
+    }
+    if (err::IsFailure(rc)) needlePointEdit_->ClearSelection();
+    return rc;
+}
+
+// ---------------------------------------------------------------- history
+
+EErrorCode CProgramEditor::UndoRedo(bool undo) {
+    if (IsInput(status_)) {
+        const EErrorCode rc = undo ? programData_->Undo() : programData_->Redo();
+        rubberBand_->Reset();
+        const CEditState st = programData_->GetEditState();
+        const COutlineList& outlines = programData_->GetOutlines();
+        const int insertMode = dataInput_->GetProperty().insertMode;
+        const CPointIndex whole = st.position;
+        const CPointIndex outlineOnly(st.position.outline, 0);
+        CPointIndex cursor;
+        if (IsInput(st.status)) cursor = st.cursorKind == insertMode ? whole : outlineOnly;
+        else if (IsOutlineEdit(st.status)) cursor = outlineOnly;
+        else if (IsPunchPointEdit(st.status)) cursor = insertMode == INSERT_PUNCH_POINT ? whole : outlineOnly;
+        else cursor = insertMode == INSERT_NEEDLE_POINT ? whole : outlineOnly;
+        dataInput_->SetCursor(cursor);
+        CPoint anchor = dataInput_->NextInputAnchor(outlines, programData_->GetStartPoint());
+        machine_->Clamp(anchor);
+        RestartRubberBand(status_, anchor);
+        return rc;
+    }
+    if (IsOutlineEdit(status_)) {
+        EErrorCode rc = err::DONE_NOTHING;
+        if (!undo || !outlineEdit_->HasSelection()) {
+            rc = undo ? programData_->Undo() : programData_->Redo();
+            if (rc == err::SUCCESS) {
+                outlineEdit_->UpdateRange(programData_->GetOutlines());
+                outlineEdit_->SetCurrentOutline(programData_->GetEditState().position.outline);
+            }
+        }
+        outlineEdit_->ClearSelection();
+        return rc;
+    }
+    if (IsPunchPointEdit(status_)) {
+        EErrorCode rc = err::DONE_NOTHING;
+        if (!undo || (!punchPointEdit_->HasSelection() && !punchPointEdit_->HasPendingStep())) {
+            rc = undo ? programData_->Undo() : programData_->Redo();
+            if (rc == err::SUCCESS) {
+                const COutlineList& outlines = programData_->GetOutlines();
+                const CEditState st = programData_->GetEditState();
+                punchPointEdit_->UpdateRange(outlines);
+                const bool whole = (IsInput(st.status) && st.cursorKind == INSERT_PUNCH_POINT) || IsPunchPointEdit(st.status);
+                punchPointEdit_->SetPosition(outlines, whole ? st.position : CPointIndex(st.position.outline, 0));
+            }
+        }
+        punchPointEdit_->ClearPendingStep();
+        punchPointEdit_->ClearSelection();
+        return rc;
+    }
+    if (IsNeedlePointEdit(status_)) {
+        EErrorCode rc = err::DONE_NOTHING;
+        if (!undo || (!needlePointEdit_->HasSelection() && !needlePointEdit_->HasPendingStep())) {
+            rc = undo ? programData_->Undo() : programData_->Redo();
+            if (rc == err::SUCCESS) {
+                const COutlineList& outlines = programData_->GetOutlines();
+                const CEditState st = programData_->GetEditState();
+                needlePointEdit_->UpdateRange(outlines);
+                const bool whole = (IsInput(st.status) && st.cursorKind == INSERT_NEEDLE_POINT) ||
+                                   st.status >= DELETE_NEEDLEPOINT;
+                needlePointEdit_->SetPosition(outlines, whole ? st.position : CPointIndex(st.position.outline, 0));
+            }
+        }
+        needlePointEdit_->ClearPendingStep();
+        needlePointEdit_->ClearSelection();
+        return rc;
+    }
+    return err::DONE_NOTHING;
+}
+
+void CProgramEditor::DeleteAll() {
+    programData_->DeleteAll();
+    dataInput_->ResetCursor();
+}
+
+double CProgramEditor::GetEstimatedSewingTime(double sewingSpeed, double feedSpeed, double trimTime) const {
+    const std::vector<CNeedlePoint> list = GetNeedlePoints();
+    if (list.empty()) return 0.0;
+    return EstimateSewingTime(list, sewingSpeed, feedSpeed, trimTime);
+}

@@ -1,0 +1,97 @@
+// Shape and data input: InputData, completion of an input and the start of the next one.
+#include "editor/program_editor.h"
+
+using namespace prgstatus;
+
+void CProgramEditor::RestartRubberBand(EStatus status, const CPoint& anchor) {
+    rubberBand_->Reset();
+    rubberBand_->ChangeState(RubberBandStateIndex(status));
+    rubberBand_->SetRotateDirection(dataInput_->GetSewingProperty().rotateDirection);
+    rubberBand_->Begin(anchor);
+}
+
+void CProgramEditor::PrepareNextInput(EStatus status) {
+    CPoint anchor = dataInput_->NextInputAnchor(programData_->GetOutlines(), programData_->GetStartPoint());
+    machine_->Clamp(anchor);
+    cursorPoint_ = anchor;
+    RestartRubberBand(status, anchor);
+}
+
+EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool stitchInput) {
+    EErrorCode result = err::SUCCESS;
+    do {
+        if (!rubberBand_->FinishPoints()) {
+            result = err::FAIL_UNSOLVABLE;
+            break;
+        }
+        const std::vector<CPunchPoint>& points = rubberBand_->GetPoints();
+        COutlineList built;
+        if (stitchInput) {
+            CNeedlePoint tmpl;
+            tmpl.attr = status == INPUT_STITCH ? CNeedlePoint::STITCH : CNeedlePoint::FEED;
+            if (status == INPUT_BASTE) tmpl.InsertCode(CNeedlePointCode::BASTE, 0);
+            std::vector<CNeedlePoint> needles;
+            needles.reserve(points.size());
+            for (const auto& p : points) {
+                CNeedlePoint np(tmpl);
+                np.Set(p.x, p.y);
+                needles.push_back(std::move(np));
+            }
+            if (status != INPUT_STITCH) {
+                const int split = dataInput_->GetProperty().splitAutoInsert;
+                if (split == SPLIT_NEEDLE_UP) needles.back().InsertCode(CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_UP);
+                else if (split == SPLIT_NEEDLE_DOWN)
+                    needles.back().InsertCode(CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_DOWN);
+            }
+            COutline o;
+            result = o.BuildStitchOutline(needles, dataInput_->GetSewingProperty(), *machine_);
+            if (result != err::SUCCESS) break;
+            built.push_back(std::move(o));
+        } else {
+            COutline o;
+            result = o.Build(points, dataInput_->GetSewingProperty(), *machine_, nullptr, status == INPUT_RECTANGLE);
+            if (result != err::SUCCESS) break;
+            const int seam = dataInput_->GetProperty().seamMethod;
+            if (seam == MULTIPLE_SEAM) result = dataInput_->MakeMultipleSeam(o, *machine_, built);
+            else if (seam == OFFSET_SEAM) result = dataInput_->MakeOffsetSeam(o, *machine_, built);
+            else built.push_back(std::move(o));
+            if (result != err::SUCCESS) break;
+        }
+        COutlineList next;
+        CPointIndex recorded;
+        int kind = 0;
+        result = dataInput_->InsertOutlines(programData_->GetOutlines(), built, *machine_, confirmed, next, recorded, kind);
+        if (err::IsConfirm(result)) return result;
+        if (result != err::SUCCESS) break;
+        result = programData_->CommitOutlines(next, false);
+        if (result != err::SUCCESS) {
+            dataInput_->RestoreCursor();
+            break;
+        }
+        programData_->SetPreviousEditState(status, recorded, kind);
+        programData_->SetEditState(status, dataInput_->InsertionCursor(programData_->GetOutlines()), kind);
+    } while (false);
+    PrepareNextInput(status);
+    return result;
+}
+
+EErrorCode CProgramEditor::InputData(EStatus status, const std::vector<CPoint>& points) {
+    CPoint cursor;
+    ChangeStatus(status, CPoint(0, 0), cursor);
+    for (const CPoint& p : points) {
+        const EErrorCode rc = rubberBand_->AddPoint(p);
+        if (err::IsFailure(rc)) {
+            RestartRubberBand(status, cursorPoint_);
+            return rc;
+        }
+    }
+    const bool stitchInput = status == INPUT_STITCH || status == INPUT_FEED || status == INPUT_BASTE;
+    return CompleteInput(status, false, stitchInput);
+}
+
+EErrorCode CProgramEditor::AddEmptyOutlines() {
+    COutlineList two;
+    two.push_back(COutline());
+    two.push_back(COutline());
+    return programData_->AppendOutlines(two);
+}

@@ -1,0 +1,83 @@
+#include "model/needle_point.h"
+
+#include <algorithm>
+
+CNeedlePoint& CNeedlePoint::operator=(const CNeedlePoint& o) {
+    if (this != &o) {
+        x = o.x;
+        y = o.y;
+        attr = o.attr;
+        codes = o.codes;
+    }
+    return *this;
+}
+
+CNeedlePoint& CNeedlePoint::operator=(CNeedlePoint&& o) noexcept {
+    if (this != &o) {
+        x = o.x;
+        y = o.y;
+        attr = o.attr;
+        codes = std::move(o.codes);
+    }
+    return *this;
+}
+
+void CNeedlePoint::InsertCode(const CNeedlePointCode& code) {
+    for (auto it = codes.begin(); it != codes.end(); ++it) {
+        if (it->id == code.id) {
+            if (code.id != CNeedlePointCode::TRIGGER) {
+                *it = code;
+                return;
+            }
+            if (it->subData == code.subData) {
+                *it = code;
+                return;
+            }
+            if (it->subData > code.subData) {
+                codes.insert(it, code);
+                return;
+            }
+        } else if (it->id > code.id) {
+            codes.insert(it, code);
+            return;
+        }
+    }
+    codes.push_back(code);
+}
+
+bool CNeedlePoint::DeleteCode(ECodeId id) {
+    auto it = std::find_if(codes.begin(), codes.end(), [&](const CNeedlePointCode& c) { return c.id == id; });
+    if (it == codes.end()) return false;
+    codes.erase(it);
+    return true;
+}
+
+bool CNeedlePoint::DeleteCode(ECodeId id, int subData) {
+    auto it = std::find_if(codes.begin(), codes.end(),
+                           [&](const CNeedlePointCode& c) { return c.id == id && c.subData == subData; });
+    if (it == codes.end()) return false;
+    codes.erase(it);
+    return true;
+}
+
+void CNeedlePoint::ClearCodesButBaste() {
+    const bool hadBaste = HasCode(CNeedlePointCode::BASTE);
+    codes.clear();
+    if (hadBaste) codes.emplace_back(CNeedlePointCode::BASTE, 0);
+}
+
+bool CNeedlePoint::HasCode(ECodeId id) const { return GetCode(id) != nullptr; }
+
+const CNeedlePointCode* CNeedlePoint::GetCode(ECodeId id) const {
+    for (const auto& c : codes)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+bool CNeedlePoint::HasNonBasteCode() const {
+    return std::any_of(codes.begin(), codes.end(), [](const CNeedlePointCode& c) { return c.id != CNeedlePointCode::BASTE; });
+}
+
+void CNeedlePoint::MergeCodes(const CNeedlePoint& other) {
+    for (const auto& c : other.codes) InsertCode(c);
+}

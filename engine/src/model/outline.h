@@ -1,0 +1,144 @@
+// One outline of a sewing program: punch points, sewing property, needle points and codes.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "model/codes.h"
+#include "model/machine.h"
+#include "model/needle_point.h"
+#include "model/punch_point.h"
+#include "model/sewing_property.h"
+#include "model/types.h"
+
+class CMemorizedCodes;
+
+// Side of an offset: left of the direction of travel, or right.
+enum EOffsetDirection : int { INLEFT = 0, OUTRIGHT = 1 };
+
+class COutline {
+public:
+    enum EType : int {
+        TYPE_OUTLINE = 0,  // made from punch points; its needle points are generated
+        TYPE_VIRTUAL = 1,  // stitch data only, no punch points
+    };
+    enum ESubType : int {
+        SUBTYPE_POLYLINE_OPEN = 0,
+        SUBTYPE_POLYLINE_CLOSE = 1,
+        SUBTYPE_CIRCLE = 2,
+        SUBTYPE_CIRCLE3 = 3,
+        SUBTYPE_ELLIPSE = 4,
+    };
+    // (needle-point index, data) of one PRESS_HEIGHT or OPTION_OUT3 code.
+    using CodeRun = std::vector<std::pair<int, int>>;
+
+    EType type = TYPE_OUTLINE;
+    ESubType subType = SUBTYPE_POLYLINE_OPEN;
+    CSewingProperty sewingProperty;
+    std::vector<CPunchPoint> punchPoints;
+    std::vector<CNeedlePoint> needlePoints;
+    CRect outlineMask;
+    CRect needlePointMask;
+    CodeRun pressHeightRun;
+    CodeRun optionOut3Run;
+    bool handEdited = false;
+
+    COutline() = default;
+    COutline(const COutline&) = default;
+    COutline(COutline&&) = default;
+    COutline& operator=(const COutline&) = default;
+    COutline& operator=(COutline&&) = default;
+    virtual ~COutline() = default;
+
+    void Clear();
+
+    // Read-outs as the module publishes them.
+    EType GetOutlineType() const { return type; }
+    ESubType GetOutlineSubType() const { return subType; }
+    const CSewingProperty& GetSewingProperty() const { return sewingProperty; }
+    const std::vector<CPunchPoint>& GetPunchPoints() const { return punchPoints; }
+    const std::vector<CNeedlePoint>& GetNeedlePoints() const { return needlePoints; }
+    const CRect& GetOutlineMask() const { return outlineMask; }
+    const CRect& GetNeedlePointMask() const { return needlePointMask; }
+    unsigned int GetNumStitch() const { return needlePoints.empty() ? 0u : static_cast<unsigned int>(needlePoints.size() - 1); }
+    int NumNeedlePoints() const { return static_cast<int>(needlePoints.size()); }
+    int NumPunchPoints() const { return static_cast<int>(punchPoints.size()); }
+
+    // Builders.
+    EErrorCode Build(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
+                     const CMemorizedCodes* codes, bool closed, bool generate, bool rangeCheck);
+    EErrorCode Build(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
+                     const CMemorizedCodes* codes, bool closed);
+    EErrorCode BuildStitchOutline(const std::vector<CNeedlePoint>& points, const CSewingProperty& property,
+                                  const CMachine& machine);
+    EErrorCode BuildOffset(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
+                           const CMemorizedCodes* codes, bool closed, double distance, EOffsetDirection direction);
+    // Offset of a punch-point list (polyline, circle, three-point circle or ellipse).
+    static EErrorCode OffsetPunchPoints(const std::vector<CPunchPoint>& points, double distance, EOffsetDirection direction,
+                                        bool closed, std::vector<CPunchPoint>& out);
+
+    // Punch points.
+    EErrorCode SetPunchPoints(const std::vector<CPunchPoint>& points, const CMachine& machine, bool rangeCheck);
+    EErrorCode SetPunchPointsAndMask(const std::vector<CPunchPoint>& points, const CMachine& machine);
+    EErrorCode SetPunchPointAttr(int index, EPunchPointAttr attr);
+    EErrorCode SetPunchPointTangent(int index, int tx, int ty);
+    void AddPunchPoint(const CPunchPoint& p) { punchPoints.push_back(p); }
+    void ClearPunchPoints() { punchPoints.clear(); outlineMask.Clear(); }
+
+    // Needle points.
+    EErrorCode GenerateNeedlePoints(const CMachine& machine);
+    EErrorCode GenerateNeedlePoints(const CMachine& machine, bool rangeCheck);
+    EErrorCode SetNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, bool rangeCheck);
+    EErrorCode SetNeedlePoints(std::vector<CNeedlePoint>&& points, const CMachine& machine, bool rangeCheck);
+    void AppendNeedlePoint(const CNeedlePoint& p);
+    EErrorCode InsertNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, int afterIndex,
+                                  int& count);
+    EErrorCode SetNeedlePointAttr(int index, ENeedlePointAttr attr);
+    EErrorCode ReplaceNeedlePoint(int index, const CNeedlePoint& p);
+    EErrorCode SetNeedlePointPosition(int index, const CPoint& p);
+    EErrorCode DeleteFirstNeedlePoint();
+    void ClearNeedlePoints();
+
+    // Codes.
+    EErrorCode AddCode(int index, const CNeedlePointCode& code);
+    EErrorCode AddCode(int index, ECodeId id, int data) { return AddCode(index, CNeedlePointCode(id, data)); }
+    EErrorCode DeleteCode(int index, ECodeId id, int subData);
+    void RebuildCodeRun(ECodeId id);
+    // Records (index, data) in the PRESS_HEIGHT or OPTION_OUT3 run; other ids are ignored.
+    void RecordCodeRun(ECodeId id, int index, int data);
+    void EraseCodeRun(ECodeId id, int index);
+    bool HasNonBasteCodes() const;
+
+    // Masks and validation.
+    EErrorCode UpdateOutlineMask();
+    EErrorCode UpdateNeedlePointMask(const CMachine& machine);
+    EErrorCode ValidateNeedlePoints(const CMachine& machine);
+
+    // Ends.
+    EErrorCode GetStartPoint(CPoint& out) const;
+    EErrorCode GetEndPoint(CPoint& out) const;
+    EErrorCode GetFirstNeedlePoint(CPoint& out) const;
+    EErrorCode GetLastNeedlePoint(CPoint& out) const;
+
+    bool IsPolyline() const { return type == TYPE_OUTLINE && (subType == SUBTYPE_POLYLINE_OPEN || subType == SUBTYPE_POLYLINE_CLOSE); }
+    bool IsClosedPolyline() const { return type == TYPE_OUTLINE && subType == SUBTYPE_POLYLINE_CLOSE; }
+    bool IsGuide() const { return needlePoints.empty(); }
+
+    // Sewing property.
+    void SetSewingProperty(const CSewingProperty& p) { sewingProperty = p; }
+    void SetSewingPropertyField(int index, int value) { sewingProperty.Set(index, value); }
+    void SetConnectionType(int value) { sewingProperty.connectionType = value; }
+
+    // Division of a polyline at punch point k into two open polylines.
+    EErrorCode DivideAtPunchPoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
+
+    // Turn angles for the sewing-order optimiser: arriving at p with direction dir.
+    double EntryTurnAngle(const CPoint& p, const CPoint& dir) const;
+    double ExitTurnAngle(const CPoint& p, const CPoint& dir) const;
+
+private:
+    CodeRun* RunFor(ECodeId id);
+};
+
+using EType = COutline::EType;
+using ESubType = COutline::ESubType;

@@ -1,0 +1,12 @@
+// Needle points of one outline from its punch points and sewing property.
+#pragma once
+
+#include <vector>
+
+#include "model/codes.h"
+#include "model/needle_point.h"
+#include "model/punch_point.h"
+#include "model/sewing_property.h"
+
+EErrorCode GenerateOutlineStitches(const std::vector<CPunchPoint>& points, CSewingProperty& property,
+                                   std::vector<CNeedlePoint>& out);
