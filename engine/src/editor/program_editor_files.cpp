@@ -65,17 +65,3 @@ EErrorCode CProgramEditor::SaveEmbFile(const std::string&, const std::string&) {
 }
 
 std::string CProgramEditor::GetEmbModelName(const std::string&) const { return std::string(); }
-
-EErrorCode CProgramEditor::OpenDxfFile(const std::string&, const CDxfOptions&) { return err::FAIL; }
-
-EErrorCode CProgramEditor::ExtractDxfData(const std::string&, const CDxfOptions&, bool, CDxfExtraction&) const {
-    return err::FAIL;
-}
-
-std::vector<CDxfLayerInfo> CProgramEditor::GetDxfLayerInfo(const std::string&) const { return {}; }
-
-EErrorCode CProgramEditor::SaveDxfFile(const std::string&) {
-    const std::vector<CNeedlePoint> list = GetNeedlePoints();
-    if (list.size() < 2) return err::FAIL_NO_STITCH;
-    return err::FAIL;
-}

@@ -1,0 +1,21 @@
+// Editor side of DXF import and export.
+#include <vector>
+
+#include "editor/program_editor.h"
+#include "file/file_io.h"
+
+using namespace prgstatus;
+
+EErrorCode CProgramEditor::OpenDxfFile(const std::string&, const CDxfOptions&) { return err::FAIL; }
+
+EErrorCode CProgramEditor::ExtractDxfData(const std::string&, const CDxfOptions&, bool, CDxfExtraction&) const {
+    return err::FAIL;
+}
+
+std::vector<CDxfLayerInfo> CProgramEditor::GetDxfLayerInfo(const std::string&) const { return {}; }
+
+EErrorCode CProgramEditor::SaveDxfFile(const std::string&) {
+    const std::vector<CNeedlePoint> list = GetNeedlePoints();
+    if (list.size() < 2) return err::FAIL_NO_STITCH;
+    return err::FAIL;
+}
