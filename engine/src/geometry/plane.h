@@ -18,6 +18,8 @@ inline constexpr double kTwoPi = 2.0 * kPi;
 inline constexpr double kHalfPi = 0.5 * kPi;
 // Length of a non-zero punch-point tangent.
 inline constexpr double kTangentLength = 20000.0;
+// Sample counts above this are refused instead of exhausting memory or time.
+inline constexpr double kMaxSampleCount = 10'000'000.0;
 
 // ---------------------------------------------------------------- rounding
 
