@@ -19,10 +19,15 @@ constexpr std::size_t kKeepCapacity = 1u << 18;
 
 // Half away from zero onto the integer grid with saturation (NaN gives 0), as RoundCoord, without a
 // library call: the difference of a double and its truncation is exact.
-inline int RoundI(double v) {
+[[gnu::noinline]] int RoundOutside(double v) {
     if (v != v) return 0;
     if (v >= 2147483647.0) return INT_MAX;
     if (v <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(std::round(v));
+}
+
+inline int RoundI(double v) {
+    if (!(std::fabs(v) < 2147483647.0)) return RoundOutside(v);  // also NaN
     int i = static_cast<int>(v);
     const double f = v - static_cast<double>(i);
     if (f >= 0.5) ++i;
@@ -457,10 +462,17 @@ EErrorCode RunPolylinePieces(const std::vector<CPunchPoint>& pts, const CSewingP
     std::size_t start = 0;
     while (start + 1 < pts.size()) {
         const std::size_t end = PieceEnd(pts, start, minTurn);
-        ws.piece.assign(pts.begin() + static_cast<long>(start), pts.begin() + static_cast<long>(end) + 1);
         ws.poly.clear();
-        const EErrorCode rc = SamplePolyline(ws.piece, p / 2.0, mode, kMaxCurvePoints, ws.poly);
-        if (rc != err::SUCCESS) return rc;
+        bool straight = true;
+        for (std::size_t i = start + 1; i <= end && straight; ++i) straight = pts[i].attr == CPunchPoint::LINE;
+        if (straight) {
+            // Straight segments are sampled as their vertices.
+            for (std::size_t i = start; i <= end; ++i) ws.poly.emplace_back(pts[i].x, pts[i].y);
+        } else {
+            ws.piece.assign(pts.begin() + static_cast<long>(start), pts.begin() + static_cast<long>(end) + 1);
+            const EErrorCode rc = SamplePolyline(ws.piece, p / 2.0, mode, kMaxCurvePoints, ws.poly);
+            if (rc != err::SUCCESS) return rc;
+        }
         StitchPolyline(ws.poly, p, exact, out, lim);
         if (lim.over) return err::FAIL_NUM_STITCH_OVER;
         start = end;
@@ -785,14 +797,8 @@ EErrorCode GenerateOutlineStitches(const std::vector<CPunchPoint>& points, CSewi
     EntryIndices(plan, n, [&](std::size_t) { ++total; });
     ExitIndices(plan, n, [&](std::size_t) { ++total; });
     out.clear();
-    out.resize(total);
-    CNeedlePoint* w = out.data();
-    auto emit = [&](std::size_t i) {
-        w->x = result[i].x;
-        w->y = result[i].y;
-        w->attr = CNeedlePoint::STITCH;
-        ++w;
-    };
+    out.reserve(total);
+    auto emit = [&](std::size_t i) { out.emplace_back(result[i].x, result[i].y, CNeedlePoint::STITCH); };
     EntryIndices(plan, n, emit);
     for (std::size_t i = 0; i < n; ++i) emit(i);
     ExitIndices(plan, n, emit);
