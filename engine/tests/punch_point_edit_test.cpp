@@ -375,6 +375,25 @@ TEST(PunchPointDivide, OnlyInnerPointsOfPolylines) {
     EXPECT_EQ(UndoSteps(), 1);
 }
 
+TEST(PunchPointDivide, ClosedPolylineBecomesTwoOpenOnes) {
+    InitDefault();
+    Commit({Line({CPoint(0, 0), CPoint(100, 0), CPoint(200, 0), CPoint(200, 100)}, true), Circle()});
+    ASSERT_EQ(QorLib::GetOutlines()[0].NumPunchPoints(), 5);
+    ASSERT_EQ(QorLib::DividePunchPoint(CPointIndex(0, 2)), err::SUCCESS);
+    const auto out = QorLib::GetOutlines();
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(Positions(out[0]), (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(200, 0)}));
+    EXPECT_EQ(Positions(out[1]), (std::vector<CPoint>{CPoint(200, 0), CPoint(200, 100), CPoint(0, 0)}));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(out[static_cast<size_t>(i)].subType, COutline::SUBTYPE_POLYLINE_OPEN);
+        EXPECT_EQ(out[static_cast<size_t>(i)].punchPoints[0].attr, PP::ATTR_NONE);
+        EXPECT_FALSE(out[static_cast<size_t>(i)].needlePoints.empty());
+    }
+    EXPECT_EQ(out[2].subType, COutline::SUBTYPE_CIRCLE);
+    ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
+    EXPECT_EQ(QorLib::GetOutlines().size(), 2u);
+}
+
 // ---------------------------------------------------------------- commit
 
 TEST(PunchPointCommit, NothingWithoutSelectionOrEditor) {
