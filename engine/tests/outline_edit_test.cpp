@@ -423,11 +423,59 @@ TEST(OutlineAssembly, OffsetCopiesOfTwoRuns) {
 TEST(OutlineAssembly, OffsetOfStitchDataFails) {
     InitDefault();
     Commit({Stitches({CPoint(0, 0), CPoint(10, 0)})});
-    // No punch points to offset (FAIL_NO_AVAILABLE_POINT from the offset geometry).
     const int entry = Entry();
-    EXPECT_TRUE(err::IsFailure(QorLib::OffsetMoveOutlines({0}, INLEFT, 20.0)));
-    EXPECT_TRUE(err::IsFailure(QorLib::OffsetCopyOutlines({0}, INLEFT, 20.0, 2)));
+    EXPECT_EQ(QorLib::OffsetMoveOutlines({0}, INLEFT, 20.0), err::FAIL_NO_AVAILABLE_POINT);
+    EXPECT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 20.0, 2), err::FAIL_NO_AVAILABLE_POINT);
     EXPECT_EQ(Entry(), entry);
+}
+
+TEST(OutlineOffset, MoveReplacesTheOutlineByItsOffset) {
+    InitDefault();
+    COutline square = Polyline({CPoint(0, 0), CPoint(0, 100), CPoint(100, 100), CPoint(100, 0)}, true);
+    square.sewingProperty.runningPitch = 30;
+    square.AddCode(-1, CNeedlePointCode::TRIM, 0);
+    Commit({Numbered(2), square});
+    ASSERT_EQ(QorLib::OffsetMoveOutlines({1}, INLEFT, 10.0), err::SUCCESS);
+    ASSERT_EQ(Outlines().size(), 2u);
+    const COutline& o = Outlines()[1];
+    EXPECT_EQ(o.subType, COutline::SUBTYPE_POLYLINE_CLOSE);
+    EXPECT_EQ(PunchPositions(o),
+              (std::vector<CPoint>{CPoint(10, 10), CPoint(10, 90), CPoint(90, 90), CPoint(90, 10), CPoint(10, 10)}));
+    EXPECT_EQ(o.sewingProperty.runningPitch, 30);
+    const int m = square.NumNeedlePoints();
+    EXPECT_TRUE(o.needlePoints[Target(m - 1, m, o.NumNeedlePoints())].HasCode(CNeedlePointCode::TRIM));
+    // OUTRIGHT goes outside.
+    ASSERT_EQ(QorLib::OffsetMoveOutlines({1}, OUTRIGHT, 20.0), err::SUCCESS);
+    EXPECT_EQ(Outlines()[1].punchPoints.front(), CPoint(-10, -10));
+}
+
+TEST(OutlineOffset, CopyMakesCopiesAtMultiplesOfTheDistance) {
+    InitDefault();
+    Commit({Polyline({CPoint(0, 0), CPoint(0, 100), CPoint(100, 100), CPoint(100, 0)}, true), Numbered(4)});
+    ASSERT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 10.0, 3), err::SUCCESS);
+    ASSERT_EQ(Outlines().size(), 5u);
+    for (int m = 1; m <= 3; ++m) {
+        const COutline& o = Outlines()[static_cast<size_t>(m)];
+        EXPECT_EQ(o.punchPoints.front(), CPoint(10 * m, 10 * m)) << m;
+        EXPECT_EQ(o.punchPoints[2], CPoint(100 - 10 * m, 100 - 10 * m)) << m;
+        EXPECT_EQ(o.sewingProperty.connectionType, CONNECT_FEED);
+    }
+    EXPECT_EQ(Outlines()[4].punchPoints.front(), CPoint(2000, 0));
+}
+
+TEST(OutlineOffset, FirstFailingCopyStopsTheOperation) {
+    InitDefault();
+    COutline circle;
+    ASSERT_EQ(circle.Build({CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)},
+                           CSewingProperty(), CMachine(), nullptr, false),
+              err::SUCCESS);
+    Commit({circle});
+    const int entry = Entry();
+    EXPECT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 60.0, 2), err::FAIL_TOO_SMALL_OUTLINE);
+    EXPECT_EQ(Entry(), entry);
+    EXPECT_EQ(Outlines().size(), 1u);
+    ASSERT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 40.0, 2), err::SUCCESS);
+    EXPECT_EQ(Outlines()[2].punchPoints.front(), CPoint(20, 0));
 }
 
 TEST(OutlineAssembly, ConnectionTypeIsStoredWithoutRegeneration) {
