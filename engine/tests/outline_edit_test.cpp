@@ -474,8 +474,9 @@ TEST(OutlineOffset, FirstFailingCopyStopsTheOperation) {
     EXPECT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 60.0, 2), err::FAIL_TOO_SMALL_OUTLINE);
     EXPECT_EQ(Entry(), entry);
     EXPECT_EQ(Outlines().size(), 1u);
-    ASSERT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 40.0, 2), err::SUCCESS);
-    EXPECT_EQ(Outlines()[2].punchPoints.front(), CPoint(20, 0));
+    ASSERT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 30.0, 2), err::SUCCESS);
+    EXPECT_EQ(Outlines()[1].punchPoints.front(), CPoint(70, 0));
+    EXPECT_EQ(Outlines()[2].punchPoints.front(), CPoint(40, 0));
 }
 
 TEST(OutlineAssembly, ConnectionTypeIsStoredWithoutRegeneration) {
