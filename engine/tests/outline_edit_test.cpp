@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -1220,4 +1221,37 @@ TEST(OutlineHistory, PasteRecordsTheCurrentOutline) {
     EXPECT_EQ(now.status, DELETE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(1, 0));
     EXPECT_EQ(Ed().OutlineEdit().GetLastOutlineIndex(), 2);
+}
+
+// ---------------------------------------------------------------- bad parameters
+
+TEST(OutlineBadInput, NonFiniteAndNegativeParametersAreRefused) {
+    InitDefault();
+    CommitNumbered(2);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<std::string, std::function<EErrorCode()>>> ops = {
+        {"rotate by NaN", [&] { return QorLib::RotateOutlines({0}, 0, CPoint(), nan); }},
+        {"rotate by infinity", [&] { return QorLib::RotateOutlines({0}, 0, CPoint(), inf); }},
+        {"scale by NaN", [&] { return QorLib::ScaleOutlines({0}, nan, 1.0, 0, CPoint()); }},
+        {"scale by infinity", [&] { return QorLib::ScaleOutlines({0}, 2.0, -inf, 0, CPoint()); }},
+        {"offset by NaN", [&] { return QorLib::OffsetMoveOutlines({0}, INLEFT, nan); }},
+        {"offset copies by infinity", [&] { return QorLib::OffsetCopyOutlines({0}, INLEFT, inf, 1); }},
+        {"negative copies", [&] { return QorLib::OffsetCopyOutlines({0}, INLEFT, 10.0, -1); }},
+    };
+    for (const auto& [name, op] : ops) {
+        const int entry = Entry();
+        EXPECT_EQ(op(), err::FAIL_INVALID_ARG) << name;
+        EXPECT_EQ(Entry(), entry) << name;
+    }
+}
+
+TEST(OutlineBadInput, CopiesBeyondTheStitchLimitStopEarly) {
+    InitDefault();
+    CommitNumbered(1);
+    const int entry = Entry();
+    EXPECT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 0.0, 2000000000), err::FAIL_NUM_STITCH_OVER);
+    EXPECT_EQ(QorLib::OffsetCopyOutlines({0}, INLEFT, 0.0, 20000), err::FAIL_NUM_STITCH_OVER);
+    EXPECT_EQ(Entry(), entry);
+    EXPECT_EQ(Outlines().size(), 1u);
 }

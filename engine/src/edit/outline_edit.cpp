@@ -1,6 +1,7 @@
 #include "edit/outline_edit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "editor/program_editor_data.h"
@@ -108,6 +109,7 @@ public:
     EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                               COutlineList& results) override {
         if (p.rotateAngle == 0.0) return err::DONE_NOTHING;
+        if (!std::isfinite(p.rotateAngle)) return err::FAIL_INVALID_ARG;
         COutline copy(outline);
         const EErrorCode rc = copy.Rotate(p.center.x, p.center.y, p.rotateAngle * kDegToRad, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
@@ -139,6 +141,7 @@ public:
     EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                               COutlineList& results) override {
         if (p.offsetDistance == 0.0) return err::DONE_NOTHING;
+        if (!std::isfinite(p.offsetDistance)) return err::FAIL_INVALID_ARG;
         COutline built;
         const EErrorCode rc = Offset(outline, p.offsetDistance, p.offsetDirection, machine, built);
         if (rc == err::SUCCESS) results.push_back(std::move(built));
@@ -152,14 +155,21 @@ public:
     EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                               COutlineList& results) override {
         if (p.numCopies == 0) return err::DONE_NOTHING;
+        if (p.numCopies < 0 || !std::isfinite(p.offsetDistance)) return err::FAIL_INVALID_ARG;
+        // Copies beyond what any program may hold are refused before they are made.
+        const double limit = std::trunc(static_cast<double>(machine.maxStitches) * 1.05);
+        if (p.numCopies > limit) return err::FAIL_NUM_STITCH_OVER;
+        double stitches = 0.0;
         for (int m = 1; m <= p.numCopies; ++m) {
-            if (p.offsetDistance == 0.0) {
-                results.push_back(outline);
-                continue;
-            }
             COutline built;
-            const EErrorCode rc = Offset(outline, m * p.offsetDistance, p.offsetDirection, machine, built);
-            if (rc != err::SUCCESS) return rc;
+            if (p.offsetDistance == 0.0) {
+                built = outline;
+            } else {
+                const EErrorCode rc = Offset(outline, m * p.offsetDistance, p.offsetDirection, machine, built);
+                if (rc != err::SUCCESS) return rc;
+            }
+            stitches += static_cast<double>(built.GetNumStitch());
+            if (stitches > limit) return err::FAIL_NUM_STITCH_OVER;
             results.push_back(std::move(built));
         }
         return err::SUCCESS;
@@ -171,6 +181,7 @@ public:
     using IState::IState;
     EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                               COutlineList& results) override {
+        if (!std::isfinite(p.scaleX) || !std::isfinite(p.scaleY)) return err::FAIL_INVALID_ARG;
         COutline copy(outline);
         const CMemorizedCodes codes = CodesOf(outline);
         const EErrorCode rc = copy.Scale(p.center.x, p.center.y, p.scaleX, p.scaleY, &codes,
