@@ -203,6 +203,20 @@ bool CRubberband::FinishPoints() {
     return true;
 }
 
+bool CRubberband::IsShapeComplete() const {
+    size_t needed = 0;
+    switch (stateIndex_) {
+        case 4: needed = 5; break;
+        case 5:
+        case 6: needed = 2; break;
+        case 7:
+        case 8:
+        case 9: needed = 3; break;
+        default: return true;
+    }
+    return points_.size() >= needed;
+}
+
 void CRubberband::NormalizeAttributes(std::vector<CPunchPoint>& points) {
     const size_t n = points.size();
     if (n < 2) return;

@@ -89,6 +89,8 @@ public:
     EErrorCode AddPoint(const CPoint& point);
     // Normalises the attributes of the collected points; false below two points.
     bool FinishPoints();
+    // False while a shape of fixed size (rectangle, circles, semicircle, ellipse) lacks points.
+    bool IsShapeComplete() const;
     std::vector<CPunchPoint>& GetPoints() { return points_; }
     const std::vector<CPunchPoint>& GetPoints() const { return points_; }
     int GetStateIndex() const { return stateIndex_; }

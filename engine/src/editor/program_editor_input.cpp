@@ -20,7 +20,8 @@ void CProgramEditor::PrepareNextInput(EStatus status) {
 EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool stitchInput) {
     EErrorCode result = err::SUCCESS;
     do {
-        if (!rubberBand_->FinishPoints()) {
+        // A fixed-size shape that never completed (a rectangle of two corners, say) is not built.
+        if (!rubberBand_->IsShapeComplete() || !rubberBand_->FinishPoints()) {
             result = err::FAIL_UNSOLVABLE;
             break;
         }
