@@ -886,3 +886,167 @@ TEST(InputPath, EmptyOutlines) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- division and offsets
+
+namespace {
+
+COutline ArcPolyline() {
+    COutline o;
+    EXPECT_EQ(o.Build({CPunchPoint(0, 0, CPunchPoint::ATTR_NONE), CPunchPoint(100, 100, CPunchPoint::ARC),
+                       CPunchPoint(200, 0, CPunchPoint::ARC), CPunchPoint(300, 0, CPunchPoint::LINE)},
+                      CSewingProperty(), TestMachine(), nullptr, false),
+              err::SUCCESS);
+    return o;
+}
+
+CDataInput PunchPointInput(const CPointIndex& cursor) {
+    CDataInput in(TestMachine());
+    in.GetProperty().insertMode = INSERT_PUNCH_POINT;
+    in.SetCursor(cursor);
+    return in;
+}
+
+}  // namespace
+
+TEST(InsertAtPunchPointDivided, ALineJoinsTheTwoParts) {
+    const COutline o = Polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}});
+    const COutline n = Polyline({{200, 100}, {250, 200}});
+    CDataInput in = PunchPointInput({0, 2});
+    const Placed r = Place(in, COutlineList{o}, n);
+    ASSERT_EQ(r.rc, err::SUCCESS);
+    ASSERT_EQ(r.list.size(), 1u);
+    const COutline& m = r.list[0];
+    EXPECT_EQ(PunchPositions(m),
+              (std::vector<CPoint>{{0, 0}, {100, 0}, {200, 0}, {200, 100}, {250, 200}, {300, 0}, {400, 0}}));
+    for (size_t i = 1; i < m.punchPoints.size(); ++i) EXPECT_EQ(m.punchPoints[i].attr, CPunchPoint::LINE) << i;
+    EXPECT_EQ(in.GetCursor(), CPointIndex(0, 4));
+    EXPECT_EQ(r.recorded, CPointIndex(0, 2));
+    EXPECT_EQ(r.kind, INSERT_PUNCH_POINT);
+    EXPECT_EQ(in.GetProperty().insertMode, INSERT_PUNCH_POINT);
+    EXPECT_FALSE(m.needlePoints.empty());
+}
+
+TEST(InsertAtPunchPointDivided, ALineStartingAtTheDivisionPoint) {
+    const COutline o = Polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}});
+    const COutline n = Polyline({{100, 0}, {100, 300}, {200, 0}});
+    CDataInput in = PunchPointInput({0, 1});
+    const Placed r = Place(in, COutlineList{o}, n);
+    ASSERT_EQ(r.rc, err::SUCCESS);
+    // Neither the new start nor the old continuation is doubled.
+    EXPECT_EQ(PunchPositions(r.list[0]), (std::vector<CPoint>{{0, 0}, {100, 0}, {100, 300}, {200, 0}, {300, 0}}));
+    EXPECT_EQ(in.GetCursor(), CPointIndex(0, 3));
+}
+
+TEST(InsertAtPunchPointDivided, AnArcBrokenAtTheDivisionBecomesStraight) {
+    const COutline o = ArcPolyline();
+    const COutline n = Polyline({{100, 200}, {150, 300}});
+    CDataInput in = PunchPointInput({0, 1});
+    const Placed r = Place(in, COutlineList{o}, n);
+    ASSERT_EQ(r.rc, err::SUCCESS);
+    ASSERT_EQ(r.list.size(), 1u);
+    const auto& pts = r.list[0].punchPoints;
+    ASSERT_GE(pts.size(), 6u);
+    // After the new line: the second half's on-arc point and the arc's end as straight segments.
+    const size_t last = pts.size() - 1;
+    EXPECT_EQ(pts[last].Position(), CPoint(300, 0));
+    EXPECT_EQ(pts[last - 1].Position(), CPoint(200, 0));
+    EXPECT_EQ(pts[last - 1].attr, CPunchPoint::LINE);
+    EXPECT_EQ(pts[last - 2].attr, CPunchPoint::LINE);
+    EXPECT_EQ(pts[last - 3].Position(), CPoint(150, 300));
+    EXPECT_EQ(in.GetCursor(), CPointIndex(0, static_cast<int>(last) - 3));
+}
+
+TEST(InsertAtPunchPointDivided, ACircleSplitsThePolylineInThree) {
+    const COutline o = Polyline({{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}});
+    const COutline n = Circle({200, 100}, {200, 200});
+    CDataInput in = PunchPointInput({0, 2});
+    const Placed r = Place(in, COutlineList{o}, n);
+    ASSERT_EQ(r.rc, err::SUCCESS);
+    ASSERT_EQ(r.list.size(), 3u);
+    EXPECT_EQ(PunchPositions(r.list[0]), (std::vector<CPoint>{{0, 0}, {100, 0}, {200, 0}}));
+    EXPECT_EQ(r.list[1].subType, COutline::SUBTYPE_CIRCLE);
+    EXPECT_EQ(PunchPositions(r.list[2]), (std::vector<CPoint>{{200, 0}, {300, 0}, {400, 0}}));
+    EXPECT_EQ(in.GetCursor(), CPointIndex(1, LastNeedle(r.list[1])));
+    EXPECT_EQ(r.kind, INSERT_PUNCH_POINT);
+    EXPECT_EQ(in.GetProperty().insertMode, INSERT_NEEDLE_POINT);
+}
+
+TEST(InsertAtPunchPointDivided, ClosedOutlineOpensAndClosesAgain) {
+    const COutline o = Polyline({{0, 0}, {400, 0}, {400, 400}, {0, 400}}, true);
+    const COutline n = Polyline({{300, 100}, {200, 200}});
+    CDataInput in = PunchPointInput({0, 1});
+    const Placed r = Place(in, COutlineList{o}, n);
+    ASSERT_EQ(r.rc, err::SUCCESS);
+    ASSERT_EQ(r.list.size(), 1u);
+    EXPECT_TRUE(r.list[0].IsClosedPolyline());
+    EXPECT_EQ(PunchPositions(r.list[0]),
+              (std::vector<CPoint>{{0, 0}, {400, 0}, {300, 100}, {200, 200}, {400, 400}, {0, 400}, {0, 0}}));
+}
+
+TEST(Seams, OffsetSeamReplacesTheDrawnLine) {
+    const COutline o = Polyline({{0, 0}, {400, 0}});
+    for (const auto& [direction, y] : {std::pair{INLEFT, 40}, std::pair{OUTRIGHT, -40}}) {
+        CDataInput in(TestMachine());
+        in.GetProperty().offsetWidth = 40.0;
+        in.GetProperty().offsetDirection = direction;
+        COutlineList out;
+        ASSERT_EQ(in.MakeOffsetSeam(o, TestMachine(), out), err::SUCCESS);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(PunchPositions(out[0]), (std::vector<CPoint>{{0, y}, {400, y}}));
+        EXPECT_FALSE(out[0].needlePoints.empty());
+    }
+}
+
+TEST(Seams, MultipleSeamOfOffsetCopies) {
+    const COutline o = Polyline({{0, 0}, {400, 0}});
+    CDataInput in(TestMachine());
+    in.GetProperty().offsetWidth = 40.0;
+    in.GetProperty().offsetCount = 2;
+    in.GetProperty().offsetMethod = OFFSET_ROUND_TRIP;
+    COutlineList out;
+    ASSERT_EQ(in.MakeMultipleSeam(o, TestMachine(), out), err::SUCCESS);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(PunchPositions(out[0]), (std::vector<CPoint>{{0, 0}, {400, 0}}));
+    EXPECT_EQ(PunchPositions(out[1]), (std::vector<CPoint>{{400, 40}, {0, 40}}));
+    EXPECT_EQ(PunchPositions(out[2]), (std::vector<CPoint>{{0, 80}, {400, 80}}));
+}
+
+TEST(Seams, ConnectedRoundTripOfAnOpenLineIsOneOutline) {
+    const COutline o = Polyline({{0, 0}, {400, 0}});
+    CDataInput in(TestMachine());
+    in.GetProperty().offsetWidth = 40.0;
+    in.GetProperty().offsetCount = 2;
+    in.GetProperty().offsetMethod = OFFSET_ROUND_TRIP_CONNECT;
+    COutlineList out;
+    ASSERT_EQ(in.MakeMultipleSeam(o, TestMachine(), out), err::SUCCESS);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(PunchPositions(out[0]),
+              (std::vector<CPoint>{{0, 0}, {400, 0}, {400, 40}, {0, 40}, {0, 80}, {400, 80}}));
+    EXPECT_EQ(out[0].subType, COutline::SUBTYPE_POLYLINE_OPEN);
+    EXPECT_EQ(out[0].needlePoints.front().Position(), CPoint(0, 0));
+    EXPECT_EQ(out[0].needlePoints.back().Position(), CPoint(400, 80));
+}
+
+TEST(Seams, ConnectedRoundTripOfAClosedOutlineRunsThroughConnectors) {
+    const COutline o = Polyline({{0, 0}, {400, 0}, {400, 400}, {0, 400}}, true);
+    CDataInput in(TestMachine());
+    in.GetProperty().offsetWidth = 40.0;
+    in.GetProperty().offsetCount = 2;
+    in.GetProperty().offsetMethod = OFFSET_ROUND_TRIP_CONNECT;
+    COutlineList out;
+    ASSERT_EQ(in.MakeMultipleSeam(o, TestMachine(), out), err::SUCCESS);
+    ASSERT_EQ(out.size(), 5u);
+    for (size_t i : {1u, 3u}) {
+        const COutline& connector = out[i];
+        ASSERT_EQ(connector.NumPunchPoints(), 2);
+        EXPECT_EQ(connector.punchPoints.front().Position(), out[i - 1].needlePoints.back().Position());
+        EXPECT_EQ(connector.punchPoints.back().Position(), out[i + 1].needlePoints.front().Position());
+        EXPECT_EQ(connector.sewingProperty.connectionType, CONNECT_RUNNING);
+        EXPECT_EQ(out[i + 1].sewingProperty.connectionType, CONNECT_RUNNING);
+    }
+    // The copies lie inside the square, the first one reversed.
+    EXPECT_EQ(out[2].outlineMask, CRect(40, 360, 360, 40));
+    EXPECT_EQ(out[4].outlineMask, CRect(80, 320, 320, 80));
+    EXPECT_EQ(out[0].sewingProperty.connectionType, CONNECT_FEED);
+}
