@@ -1050,3 +1050,37 @@ TEST(Seams, ConnectedRoundTripOfAClosedOutlineRunsThroughConnectors) {
     EXPECT_EQ(out[4].outlineMask, CRect(80, 320, 320, 80));
     EXPECT_EQ(out[0].sewingProperty.connectionType, CONNECT_FEED);
 }
+
+TEST(InputPathAfterEditing, ForcedAppendPutsTheShapeAtTheEnd) {
+    InitDefault();
+    QorLib::SetForceAppendToEnd(true);
+    ASSERT_EQ(QorLib::InputData("line", {{0, 0}, {100, 0}}), err::SUCCESS);
+    ASSERT_EQ(QorLib::InputData("line", {{0, 100}, {100, 100}}), err::SUCCESS);
+    CProgramEditor* ed = QorLib::Editor();
+    ed->DataInput().SetCursor(0, 0);
+    QorLib::DeleteOutlines({5});
+    const size_t count = QorLib::GetOutlines().size();
+    ASSERT_EQ(QorLib::InputData("line", {{0, 200}, {100, 200}}), err::SUCCESS);
+    const auto outlines = QorLib::GetOutlines();
+    ASSERT_EQ(outlines.size(), count + 1);
+    EXPECT_EQ(outlines.back().punchPoints.front().Position(), CPoint(0, 200));
+    EXPECT_EQ(ed->DataInput().GetProperty().appendMethod, APPEND_TO_END);
+    EXPECT_EQ(ed->DataInput().GetProperty().insertMode, INSERT_OUTLINE);
+}
+
+TEST(InputPathAfterEditing, ShapeGoesInAtTheEditedPunchPoint) {
+    InitDefault();
+    for (int y : {0, 500, 1000}) ASSERT_EQ(QorLib::InputData("line", {{0, y}, {100, y}, {200, y}}), err::SUCCESS);
+    ASSERT_EQ(QorLib::MovePunchPoints({CPointIndex(2, 1)}, CPoint(0, 10)), err::SUCCESS);
+    CProgramEditor* ed = QorLib::Editor();
+    const CPointIndex position = ed->PunchPointEdit().GetPosition();
+    ASSERT_EQ(position.outline, 2);
+    ASSERT_EQ(QorLib::InputData("line", {{100, 1300}, {150, 1400}}), err::SUCCESS);
+    EXPECT_EQ(ed->DataInput().GetProperty().appendMethod, APPEND_INSERT);
+    const auto outlines = QorLib::GetOutlines();
+    ASSERT_EQ(outlines.size(), 3u);
+    const std::vector<CPoint> pts = PunchPositions(outlines[2]);
+    EXPECT_NE(std::find(pts.begin(), pts.end(), CPoint(150, 1400)), pts.end());
+    EXPECT_EQ(pts.front(), CPoint(0, 1000));
+    EXPECT_EQ(pts.back(), CPoint(200, 1000));
+}
