@@ -10,7 +10,7 @@ APT_PACKAGES=(
   emscripten node-acorn
   nlohmann-json3-dev libspdlog-dev libfmt-dev libbrotli-dev libcurl4-openssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  xvfb xauth chromium python3 python3-ezdxf libdxflib-dev
+  xvfb xauth chromium python3 python3-ezdxf libdxflib-dev libfast-float-dev
 )
 
 missing=()
