@@ -275,10 +275,7 @@ EErrorCode CProgramEditor::CommitPunchPointEdit(EStatus status) {
         punchPointEdit_->ClearPendingStep();
         return rc;
     }
-    if (err::IsFailure(rc)) {
-        punchPointEdit_->ClearPendingStep();
-        punchPointEdit_->ClearSelection();
-    }
+    punchPointEdit_->ClearSelection();
     return rc;
 }
 
