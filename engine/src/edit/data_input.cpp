@@ -39,26 +39,6 @@ COutline WithConnection(const COutline& o, int connection) {
     return copy;
 }
 
-// Division of a needle-point outline at needle point k: first part 0..k, second part k..end
-// starting without a move or codes. DONE_NOTHING unless 0 < k < count - 1.
-EErrorCode DivideStitchOutline(const COutline& o, const CMachine& machine, int k, COutline& first, COutline& second) {
-    const int count = o.NumNeedlePoints();
-    if (count < 2 || k <= 0 || k >= count - 1) return err::DONE_NOTHING;
-    std::vector<CNeedlePoint> head(o.needlePoints.begin(), o.needlePoints.begin() + k + 1);
-    std::vector<CNeedlePoint> tail(o.needlePoints.begin() + k, o.needlePoints.end());
-    tail.front().attr = CNeedlePoint::ATTR_NONE;
-    tail.front().codes.clear();
-    COutline a;
-    EErrorCode rc = a.BuildStitchOutline(head, o.sewingProperty, machine);
-    if (rc != err::SUCCESS) return rc;
-    COutline b;
-    rc = b.BuildStitchOutline(tail, o.sewingProperty, machine);
-    if (rc != err::SUCCESS) return rc;
-    first = std::move(a);
-    second = std::move(b);
-    return err::SUCCESS;
-}
-
 }  // namespace
 
 CDataInput::CDataInput(const CMachine& machine) { sewingProperty_.maxPitch = machine.maxPitch; }
@@ -304,7 +284,7 @@ EErrorCode CDataInput::InsertAtNeedlePoint(const COutlineList& current, const CO
             // Stitch data divided at the needle point, the new shape sewn in between.
             COutline a, c;
             bool hasA = true, hasC = true;
-            EErrorCode rc = DivideStitchOutline(o, machine, cp, a, c);
+            EErrorCode rc = o.DivideAtNeedlePoint(machine, cp, a, c);
             if (rc == err::DONE_NOTHING) {
                 if (cp == 0) {
                     CPoint start;
