@@ -145,6 +145,9 @@ public:
     // Division of a polyline at punch point k into two open polylines.
     EErrorCode DivideAtPunchPoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
 
+    // Division at needle point k into two stitch-data outlines that share point k.
+    EErrorCode DivideAtNeedlePoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
+
     // Turn angles for the sewing-order optimiser: arriving at p with direction dir.
     double EntryTurnAngle(const CPoint& p, const CPoint& dir) const;
     double ExitTurnAngle(const CPoint& p, const CPoint& dir) const;
