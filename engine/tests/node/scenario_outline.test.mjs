@@ -45,18 +45,7 @@ const shift = (p, v) => ({ x: p.x + v.x, y: p.y + v.y });
 const LINE_A = [{ x: 0, y: 0 }, { x: 400, y: 0 }, { x: 400, y: 200 }];
 const LINE_B = [{ x: 400, y: 200 }, { x: 800, y: 200 }, { x: 800, y: 400 }];
 
-function inputWorks() {
-  Q.Init(...DEFAULT_INIT);
-  const rc = Q.InputData('line', LINE_A);
-  Q.Deinit();
-  return rc === E().SUCCESS.value;
-}
-
-test('copy, rotate, mirror, concatenate and undo through the read-outs', (t) => {
-  if (!inputWorks()) {
-    t.skip('shape input is not available in this build');
-    return;
-  }
+test('copy, rotate, mirror, concatenate and undo through the read-outs', () => {
   Q.Init(...DEFAULT_INIT);
   Q.SetForceAppendToEnd(true);
   assert.equal(Q.InputData('line', LINE_A), E().SUCCESS.value);
