@@ -511,7 +511,7 @@ TEST(BackTacks, OverAFeedNothingChanges) {
     EXPECT_TRUE(empty.empty());
 }
 
-TEST(NormalizeAttributes, FirstNoneLongMovesFeedOthersStitch) {
+TEST(StitchAttributes, FirstNoneLongMovesFeedOthersStitch) {
     std::vector<NP> pts = Needles({{0, 0}, {100, 0}, {100, 300}, {110, 300}, {120, 300}});
     pts[0].attr = NP::STITCH;
     pts[1].attr = NP::ATTR_NONE;

@@ -695,16 +695,6 @@ void AddEndPoint(const CPoint& end, double pitch, std::vector<CNeedlePoint>& out
 
 void RemoveDuplicates(std::vector<CNeedlePoint>& points) { RemoveConsecutiveDuplicates(points); }
 
-void NormalizeAttributes(std::vector<CNeedlePoint>& points, int limitX, int limitY) {
-    if (points.empty()) return;
-    points.front().attr = CNeedlePoint::ATTR_NONE;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        CNeedlePoint& q = points[i];
-        if (MoveExceeds(points[i - 1], q, limitX, limitY)) q.attr = CNeedlePoint::FEED;
-        else if (q.attr == CNeedlePoint::ATTR_NONE) q.attr = CNeedlePoint::STITCH;
-    }
-}
-
 // ---------------------------------------------------------------- running and zigzag
 
 EErrorCode GenerateRunning(const std::vector<CPunchPoint>& points, CSewingProperty& property,

@@ -11,6 +11,7 @@
 #include "model/punch_point.h"
 #include "model/sewing_property.h"
 #include "model/types.h"
+#include "stitch/back_tack.h"
 
 // Most needle points one outline may get; more answers FAIL_NUM_STITCH_OVER instead of
 // exhausting memory (ten times the largest machine program).
@@ -45,9 +46,7 @@ void AddEndPoint(const CPoint& end, double pitch, std::vector<CNeedlePoint>& out
 // place). SUCCESS when one was added, DONE_NOTHING when not, FAIL_INVALID_ARG when a back tack
 // would run over a feed (then nothing changes, the property neither).
 EErrorCode ApplyBackTacks(CSewingProperty& property, std::vector<CNeedlePoint>& points);
-// First point ATTR_NONE; later points FEED when their move exceeds the limits per axis, else an
-// ATTR_NONE point becomes STITCH.
-void NormalizeAttributes(std::vector<CNeedlePoint>& points, int limitX, int limitY);
+// NormalizeAttributes (points, limit x, limit y) is declared with the back tack at one needle point.
 // Existing stitch data redistributed at RUNNING_PITCH section by section, feeds kept, codes
 // carried by relative position (out is replaced). FAIL_NO_STITCH below two points, FAIL when
 // fewer than two points remain.
