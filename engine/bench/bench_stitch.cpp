@@ -1,13 +1,22 @@
-// Regeneration of the needle points of a program of 1,000 outlines (about 100,000 needle points):
-// rectangles, circles, polylines of lines, arcs and splines, zigzag lines and ellipses.
+// Regeneration of the needle points of a program of 1,000 outlines with about 100,000 needle points.
+// The program is entered through the module's input functions, shape by shape, exactly as
+// engine/bench/node/bench_stitch.mjs enters it into the WebAssembly module:
+//   30 % rectangles 60 x 39 mm with V back tacks at both ends,
+//   20 % circles of radius 31.85 mm,
+//   20 % open splines through six points (about 200 mm),
+//   15 % N zigzag lines 100 mm long, 1.5 mm to each side,
+//   15 % ellipses with semi-axes 40 and 24 mm,
+// all at the default pitch of 2 mm. Outline i lies at column i % 40, row i / 40, 150 mm apart.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "model/outline.h"
+#include "qorlib.h"
 #include "stitch/program_needle_list.h"
 #include "stitch/stitch_generator.h"
 
@@ -24,52 +33,48 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-using PP = CPunchPoint;
-
-std::vector<PP> Shape(int kind, int ox, int oy, CSewingProperty& s) {
-    switch (kind) {
-        case 0:  // closed rectangle with back tacks at both ends
-            s.backTackEntryMode = V_BACK;
-            s.backTackExitMode = V_BACK;
-            return {PP(ox, oy), PP(ox + 1200, oy, PP::LINE), PP(ox + 1200, oy + 780, PP::LINE),
-                    PP(ox, oy + 780, PP::LINE), PP(ox, oy, PP::LINE)};
-        case 1:  // circle of radius 637
-            return {PP(ox + 637, oy, PP::CIRCLE), PP(ox, oy, PP::CIRCLE)};
-        case 2: {  // line, half circle, line, spline run
-            std::vector<PP> p = {PP(ox, oy), PP(ox + 1000, oy, PP::LINE), PP(ox + 1300, oy + 300, PP::ARC),
-                                 PP(ox + 1000, oy + 600, PP::ARC), PP(ox, oy + 600, PP::LINE),
-                                 PP(ox - 400, oy + 900, PP::SPLINE, -14142, 14142),
-                                 PP(ox - 700, oy + 1300, PP::SPLINE, 0, 20000)};
-            p[4].SetTangent(-20000, 0);
-            return p;
-        }
-        case 3:  // N zigzag along a line
-            s.sewingDataType = ZIGZAG_N;
-            s.zigzagWidthLeft = 30;
-            s.zigzagWidthRight = 30;
-            return {PP(ox, oy), PP(ox + 2000, oy, PP::LINE)};
-        default:  // ellipse with semi-axes 800 and 480
-            s.rotateDirection = COUNTERCLOCKWISE;
-            return {PP(ox + 800, oy, PP::ELLIPSE), PP(ox, oy, PP::ELLIPSE), PP(ox, oy + 480, PP::ELLIPSE)};
-    }
-}
+constexpr int kOutlines = 1000;
 
 int KindOf(int i) {
     const int r = i % 20;
     return r < 6 ? 0 : r < 10 ? 1 : r < 14 ? 2 : r < 17 ? 3 : 4;
 }
 
-std::vector<COutline> Program(int n) {
-    CMachine machine;
-    std::vector<COutline> list;
-    list.reserve(static_cast<std::size_t>(n));
+// Enters the program into a fresh editor; false when any input fails.
+bool EnterProgram(int n) {
+    QorLib::Init(0.0f, -5000, 80000, 125000, -5000, false, 0, 0, 0, 0, 400000, 400, 127, 1 << 24);
+    QorLib::SetForceAppendToEnd(true);
     for (int i = 0; i < n; ++i) {
-        CSewingProperty s;
-        const std::vector<PP> pts = Shape(KindOf(i), (i % 40) * 3000, (i / 40) * 3000, s);
-        COutline o;
-        if (o.Build(pts, s, machine, nullptr, KindOf(i) == 0) != err::SUCCESS) std::abort();
-        list.push_back(std::move(o));
+        const int kind = KindOf(i);
+        const int x = (i % 40) * 3000;
+        const int y = (i / 40) * 3000;
+        QorLib::SetSewingProperty(SEWING_DATA_TYPE, kind == 3 ? ZIGZAG_N : RUNNING);
+        QorLib::SetSewingProperty(ZIGZAG_WIDTH_LEFT, 30);
+        QorLib::SetSewingProperty(ZIGZAG_WIDTH_RIGHT, 30);
+        QorLib::SetSewingProperty(BACKTACK_ENTRY_MODE, kind == 0 ? V_BACK : BACKTACK_NONE);
+        QorLib::SetSewingProperty(BACKTACK_EXIT_MODE, kind == 0 ? V_BACK : BACKTACK_NONE);
+        QorLib::SetSewingProperty(ROTATE_DIRECTION, kind == 4 ? COUNTERCLOCKWISE : CLOCKWISE);
+        std::string type;
+        std::vector<CPoint> pts;
+        switch (kind) {
+            case 0: type = "rectangle"; pts = {{x, y}, {x + 1200, y}, {x + 600, y + 780}}; break;
+            case 1: type = "circle-radius"; pts = {{x, y}, {x + 637, y}}; break;
+            case 2:
+                type = "curve";
+                pts = {{x, y}, {x + 700, y + 300}, {x + 1400, y}, {x + 2100, y + 300}, {x + 2800, y}, {x + 2800, y + 900}};
+                break;
+            case 3: type = "line"; pts = {{x, y}, {x + 2000, y}}; break;
+            default: type = "ellipse"; pts = {{x - 800, y}, {x + 800, y}, {x, y + 480}}; break;
+        }
+        if (QorLib::InputData(type, pts) != err::SUCCESS) return false;
     }
+    return QorLib::GetOutlines().size() == static_cast<size_t>(n);
+}
+
+std::vector<COutline> EnteredProgram() {
+    if (!EnterProgram(kOutlines)) std::abort();
+    std::vector<COutline> list = QorLib::GetOutlines();
+    QorLib::Deinit();
     return list;
 }
 
@@ -80,9 +85,9 @@ long long CountNeedles(const std::vector<COutline>& list) {
 }
 }  // namespace
 
-// Every outline regenerated and stored, as an edit that regenerates the whole program does it.
+// Every outline regenerated from its punch points and stored (COutline::GenerateNeedlePoints).
 static void BM_RegenerateProgram(benchmark::State& state) {
-    std::vector<COutline> list = Program(static_cast<int>(state.range(0)));
+    std::vector<COutline> list = EnteredProgram();
     const CMachine machine;
     long long allocations = 0;
     for (auto _ : state) {
@@ -92,17 +97,15 @@ static void BM_RegenerateProgram(benchmark::State& state) {
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
         benchmark::ClobberMemory();
     }
-    const double needles = static_cast<double>(CountNeedles(list));
-    state.counters["needles"] = needles;
+    state.counters["outlines"] = static_cast<double>(list.size());
+    state.counters["needles"] = static_cast<double>(CountNeedles(list));
     state.counters["allocs/iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["ns/needle"] = benchmark::Counter(needles * static_cast<double>(state.iterations()) * 1e-9,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RegenerateProgram)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegenerateProgram)->Unit(benchmark::kMillisecond);
 
-// The generator alone into one reused list per outline kind.
+// The generator alone, into one reused list.
 static void BM_GenerateOutlineStitches(benchmark::State& state) {
-    const std::vector<COutline> list = Program(static_cast<int>(state.range(0)));
+    const std::vector<COutline> list = EnteredProgram();
     std::vector<CNeedlePoint> out;
     long long allocations = 0;
     for (auto _ : state) {
@@ -115,32 +118,47 @@ static void BM_GenerateOutlineStitches(benchmark::State& state) {
     }
     state.counters["allocs/iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_GenerateOutlineStitches)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateOutlineStitches)->Unit(benchmark::kMillisecond);
 
-// One kind of outline at a time (about 100 needle points each), to see where the time goes.
+// One kind of outline at a time (the 200 or 150 outlines of that kind), to see where the time goes.
 static void BM_RegenerateKind(benchmark::State& state) {
-    const int kind = static_cast<int>(state.range(0));
-    CMachine machine;
-    std::vector<COutline> list;
-    for (int i = 0; i < 200; ++i) {
-        CSewingProperty s;
-        COutline o;
-        if (o.Build(Shape(kind, i * 3000, 0, s), s, machine, nullptr, kind == 0) != err::SUCCESS) std::abort();
-        list.push_back(std::move(o));
-    }
+    const std::vector<COutline> list = EnteredProgram();
+    std::vector<COutline> mine;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (KindOf(static_cast<int>(i)) == state.range(0)) mine.push_back(list[i]);
+    const CMachine machine;
     for (auto _ : state)
-        for (COutline& o : list) benchmark::DoNotOptimize(o.GenerateNeedlePoints(machine));
-    state.counters["needles"] = static_cast<double>(CountNeedles(list));
+        for (COutline& o : mine) benchmark::DoNotOptimize(o.GenerateNeedlePoints(machine));
+    state.counters["needles"] = static_cast<double>(CountNeedles(mine));
 }
 BENCHMARK(BM_RegenerateKind)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
-// The program needle list that GetNeedlePoints answers, over the regenerated program.
+// The module function RegenerateSewingPoints over every outline, as the WebAssembly measure does it:
+// the copy of the list, the regeneration and the history commit (the undo between runs is not timed).
+static void BM_ModuleRegenerateSewingPoints(benchmark::State& state) {
+    if (!EnterProgram(kOutlines)) {
+        state.SkipWithError("input failed");
+        return;
+    }
+    std::vector<int> all(kOutlines);
+    for (int i = 0; i < kOutlines; ++i) all[i] = i;
+    for (auto _ : state) {
+        if (QorLib::RegenerateSewingPoints(all) != err::SUCCESS) state.SkipWithError("regeneration failed");
+        state.PauseTiming();
+        QorLib::UndoRedo(true);
+        state.ResumeTiming();
+    }
+    state.counters["needles"] = static_cast<double>(CountNeedles(QorLib::GetOutlines()));
+    QorLib::Deinit();
+}
+BENCHMARK(BM_ModuleRegenerateSewingPoints)->Unit(benchmark::kMillisecond);
+
+// The program needle list that GetNeedlePoints answers.
 static void BM_ProgramNeedleList(benchmark::State& state) {
-    const std::vector<COutline> v = Program(static_cast<int>(state.range(0)));
-    COutlineList list(v);
+    const COutlineList list(EnteredProgram());
     std::vector<CNeedlePoint> out;
     int count = 0;
     for (auto _ : state) benchmark::DoNotOptimize(MakeProgramNeedlePoints(list, CPoint(0, 0), 127, out, count));
     state.counters["stitches"] = count;
 }
-BENCHMARK(BM_ProgramNeedleList)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramNeedleList)->Unit(benchmark::kMillisecond);
