@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/outline.h"
@@ -632,6 +633,7 @@ TEST(StitchWiring, OutlineBuildGeneratesAndCarriesCodes) {
     // Rebuilt at half the pitch with the codes memorized: they come back by relative position.
     ASSERT_EQ(o.AddCode(0, Code::SEWING_SPEED, 2), err::SUCCESS);
     ASSERT_EQ(o.AddCode(2, Code::PRESS_HEIGHT, 7), err::SUCCESS);
+    ASSERT_EQ(o.AddCode(-1, Code::TRIM, 0), err::SUCCESS);
     CMemorizedCodes memo;
     memo.Memorize(o);
     COutline rebuilt;
@@ -641,6 +643,7 @@ TEST(StitchWiring, OutlineBuildGeneratesAndCarriesCodes) {
     EXPECT_TRUE(rebuilt.needlePoints[3].HasCode(Code::PRESS_HEIGHT));  // trunc((9 x 2 + 0.5) / 5) = 3
     ASSERT_EQ(rebuilt.pressHeightRun.size(), 1u);
     EXPECT_EQ(rebuilt.pressHeightRun[0], std::make_pair(3, 7));
+    EXPECT_TRUE(rebuilt.needlePoints[8].HasCode(Code::TRIM)) << "the last point's code stays on the last point";
     EXPECT_TRUE(rebuilt.handEdited);
 
     // A failed regeneration leaves the needle points as they were.
@@ -666,4 +669,28 @@ TEST(StitchWiring, RunningConnectionUsesTheRunningStitch) {
     // Always equal division: 190 in ceil(4.75) = 5 parts of 38.
     EXPECT_EQ(Positions(out), (std::vector<XY>{{48, 0}, {86, 0}, {124, 0}, {162, 0}, {200, 0}}));
     for (const auto& p : out) EXPECT_EQ(p.attr, NP::STITCH);
+}
+
+TEST(StitchWiring, GenerationOnTwoThreadsAtOnce) {
+    // The generator's scratch buffers are per thread: a worker (the DXF preview) and the page's
+    // thread may generate at the same time.
+    const std::vector<PP> ellipse = {PP(200, 0, PP::ELLIPSE), PP(0, 0, PP::ELLIPSE), PP(0, 100, PP::ELLIPSE)};
+    const std::vector<PP> square = Polyline({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}});
+    CSewingProperty s1 = Running(40), s2 = Running(30);
+    const std::vector<NP> expect1 = Generate(ellipse, s1);
+    const std::vector<NP> expect2 = Generate(square, s2);
+    bool same1 = true, same2 = true;
+    auto work = [](const std::vector<PP>& pts, int pitch, const std::vector<NP>& expect, bool& same) {
+        for (int i = 0; i < 300 && same; ++i) {
+            CSewingProperty s = Running(pitch);
+            std::vector<NP> out;
+            same = GenerateOutlineStitches(pts, s, out) == err::SUCCESS && Positions(out) == Positions(expect);
+        }
+    };
+    std::thread a(work, std::cref(ellipse), 40, std::cref(expect1), std::ref(same1));
+    std::thread b(work, std::cref(square), 30, std::cref(expect2), std::ref(same2));
+    a.join();
+    b.join();
+    EXPECT_TRUE(same1);
+    EXPECT_TRUE(same2);
 }

@@ -34,8 +34,8 @@ EErrorCode GenerateZigzag(const std::vector<CNeedlePoint>& centre, const CSewing
 // vertices; neither end is appended. Answers the distance from the last stitch (or the start)
 // to the end.
 double RunAlongPolyline(const std::vector<CPoint>& polyline, double pitch, std::vector<CNeedlePoint>& out);
-// The stitch count of the nominal pitch without a last stitch shorter than half a pitch; the end
-// point is left to AddEndPoint.
+// The stitch count of the nominal pitch without a last stitch shorter than half a pitch. A single
+// segment is divided equally and its end point left to AddEndPoint; a longer polyline ends on its end.
 void RunBalanced(const std::vector<CPoint>& polyline, double pitch, std::vector<CNeedlePoint>& out);
 // Stitches of exactly the pitch, then the end point however short the last stitch.
 void RunExact(const std::vector<CPoint>& polyline, double pitch, std::vector<CNeedlePoint>& out);
