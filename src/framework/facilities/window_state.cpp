@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "framework/args.h"
 #include "framework/facilities/facilities.h"
 #include "framework/fsutil.h"
@@ -155,6 +157,10 @@ Expected<void> WindowStateFacility::restore(Window& w, unsigned flags) {
   auto check = [](Expected<void> e) {
     if (!e) throw std::runtime_error(e.error().message);
   };
+  constexpr std::int64_t kMaxSide = 65535;
+  if ((flags & state_flags::size) && (s.width < 0 || s.height < 0 || s.width > kMaxSide || s.height > kMaxSide)) {
+    return make_error(fmt::format("invalid saved window size {} x {}", s.width, s.height));
+  }
   try {
     if (flags & state_flags::decorations) check(w.set_decorated(s.decorated));
     if ((flags & state_flags::size) && s.width > 0 && s.height > 0) check(w.set_logical_size({s.width, s.height}));
