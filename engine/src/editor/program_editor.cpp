@@ -42,6 +42,7 @@ CProgramEditor::CProgramEditor(const CInitParams& p) {
     optimizer_ = std::make_unique<CSewingOrderOptimizer>(*programData_);
     punchPointEdit_ = std::make_unique<CPunchPointEdit>();
     needlePointEdit_ = std::make_unique<CNeedlePointEdit>();
+    confirm_ = std::make_unique<CConfirm>();
     machine_->SetSewingArea(p.left, p.top, p.right, p.bottom);
     machine_->SetMaxStitches(p.maxStitches);
     machine_->SetMaxPitch(p.maxPitch);
@@ -275,10 +276,7 @@ EErrorCode CProgramEditor::CommitPunchPointEdit(EStatus status) {
         punchPointEdit_->ClearPendingStep();
         return rc;
     }
-    if (err::IsFailure(rc)) {
-        punchPointEdit_->ClearPendingStep();
-        punchPointEdit_->ClearSelection();
-    }
+    punchPointEdit_->ClearSelection();
     return rc;
 }
 

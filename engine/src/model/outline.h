@@ -129,8 +129,14 @@ public:
     void SetSewingPropertyField(int index, int value) { sewingProperty.Set(index, value); }
     void SetConnectionType(int value) { sewingProperty.connectionType = value; }
 
+    // Reverses the sewing direction: punch points, sides and ends of the property, needle points.
+    EErrorCode Reverse();
+
     // Division of a polyline at punch point k into two open polylines.
     EErrorCode DivideAtPunchPoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
+
+    // Division at needle point k into two stitch-data outlines that share point k.
+    EErrorCode DivideAtNeedlePoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
 
     // Turn angles for the sewing-order optimiser: arriving at p with direction dir.
     double EntryTurnAngle(const CPoint& p, const CPoint& dir) const;
