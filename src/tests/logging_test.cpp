@@ -95,4 +95,23 @@ TEST(LogFacility, WritesTheLogFileAndRotatesIt) {
   fw::log::sinks().set_sinks({});
 }
 
+// A log folder that cannot be made: one line on standard error, the start goes on, records are
+// dropped.
+TEST(LogFacility, AFailedSetupIsReportedAndLeavesNoSinks) {
+  test::TempDir dir;
+  test::write_text(dir / "file", "in the way");
+  test::ScopedEnv data("XDG_DATA_HOME", (dir / "file").string());
+  fw::Context context;
+  context.config = app::make_config();
+  test::FakeApp fake(std::move(context));
+  fw::log::sinks().set_sinks({});
+  ::testing::internal::CaptureStderr();
+  app::setup_logging(fake);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Failed to setup logging plugin: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+  EXPECT_TRUE(fw::log::sinks().sinks().empty());
+  EXPECT_EQ(fake.plugin("log"), nullptr);
+}
+
 }  // namespace
