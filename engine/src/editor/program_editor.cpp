@@ -78,11 +78,17 @@ void CProgramEditor::SetSewingProperty(int index, int value) {
 void CProgramEditor::SetInputProperty(int index, int value) {
     if (!IsInput(status_)) return;
     dataInput_->SetProperty(index, value);
+    const COutlineList& outlines = programData_->GetOutlines();
+    const bool snap = dataInput_->GetProperty().cursorMoveMethod == SNAP_TO_NEEDLE_POINT;
     if (index == 1) {
-        CPoint anchor = dataInput_->NextInputAnchor(programData_->GetOutlines(), programData_->GetStartPoint());
+        CPoint anchor = dataInput_->NextInputAnchor(outlines, programData_->GetStartPoint());
         machine_->Clamp(anchor);
-        rubberBand_->Reset();
+        cursorPoint_ = anchor;
         RestartRubberBand(status_, anchor);
+        if (snap) needlePointEdit_->SetPosition(outlines, dataInput_->SnapCursor(outlines));
+    } else if (index == 2 && snap) {
+        needlePointEdit_->SetPosition(outlines,
+                                      status_ == INPUT_START ? CPointIndex(-1, 0) : dataInput_->SnapCursor(outlines));
     }
 }
 
