@@ -34,10 +34,10 @@ void CProgramEditorData::ClearEntry(Entry& e) const {
     e.editState = CEditState{};
 }
 
-void CProgramEditorData::Recount(Entry& e) {
-    CPoint prevEnd = e.startPoint;
+int CProgramEditorData::CountStitches(const COutlineList& list, const CPoint& startPoint) {
+    CPoint prevEnd = startPoint;
     int total = 0;
-    for (const COutline& o : e.outlines) {
+    for (const COutline& o : list) {
         if (!o.needlePoints.empty()) {
             const CNeedlePoint& first = o.needlePoints.front();
             if (first.x != prevEnd.x || first.y != prevEnd.y) ++total;
@@ -45,8 +45,10 @@ void CProgramEditorData::Recount(Entry& e) {
         }
         total += static_cast<int>(o.GetNumStitch());
     }
-    e.totalStitches = total;
+    return total;
 }
+
+void CProgramEditorData::Recount(Entry& e) { e.totalStitches = CountStitches(e.outlines, e.startPoint); }
 
 // ---------------------------------------------------------------- ring
 

@@ -75,6 +75,8 @@ public:
     int GetRemainingCapacity() const;
     int GetStitchCapacity() const { return stitchCapacity_; }
     void SetStitchCapacity(int maxStitches);
+    // Stitches of a program as the history counts them (connections included).
+    static int CountStitches(const COutlineList& list, const CPoint& startPoint);
     const CPoint& GetDefaultStartPoint() const { return defaultStartPoint_; }
 
     // The program needle list of the current entry (empty for an invalid entry).

@@ -1,37 +1,176 @@
 #include "stitch/program_needle_list.h"
 
-// Feed connections only; the full connection rules replace this.
-EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int, std::vector<CNeedlePoint>& out,
-                                   int& count) {
+#include <utility>
+
+#include "model/outline.h"
+#include "model/punch_point.h"
+#include "model/settings.h"
+#include "stitch/stitch_generator.h"
+
+namespace {
+bool SamePosition(const CPoint& a, const CPoint& b) { return a.x == b.x && a.y == b.y; }
+
+bool IsStitchOrBaste(const CNeedlePoint& p) {
+    return p.attr == CNeedlePoint::STITCH || p.HasCode(CNeedlePointCode::BASTE);
+}
+
+void AddTrimOnce(CNeedlePoint& p) {
+    if (!p.HasCode(CNeedlePointCode::TRIM)) p.InsertCode(CNeedlePointCode::TRIM, 0);
+}
+}  // namespace
+
+EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
+                                   std::vector<CNeedlePoint>& out, int& count) {
     out.clear();
     count = 0;
     if (outlines.empty()) {
         count = -1;
         return err::DONE_NOTHING;
     }
+    size_t total = 1;
+    for (const COutline& o : outlines) total += o.needlePoints.size();
+    out.reserve(total + 2);
     out.emplace_back(start.x, start.y, CNeedlePoint::ATTR_NONE);
+
+    int stitches = 0;
+    std::vector<CNeedlePoint> running;
     for (int i = 0; i < outlines.Count(); ++i) {
-        const COutline& o = outlines[i];
-        for (int j = 0; j < o.NumNeedlePoints(); ++j) {
-            CNeedlePoint p(o.needlePoints[j]);
-            p.outlineIndex = i;
-            p.needlePointIndex = j;
-            if (j == 0) p.attr = CNeedlePoint::FEED;
-            if (p.attr == CNeedlePoint::STITCH) ++count;
-            out.push_back(std::move(p));
+        const COutline& o = outlines[static_cast<size_t>(i)];
+        const std::vector<CNeedlePoint>& points = o.needlePoints;
+        if (points.empty()) continue;  // a guide
+
+        const CNeedlePoint& f = points.front();
+        bool feed = false;
+        if (SamePosition(out.back(), f)) {
+            out.back().MergeCodes(f);
+        } else {
+            switch (o.sewingProperty.connectionType) {
+                case CONNECT_STITCH: {
+                    const CPoint move = f.Position() - out.back().Position();
+                    out.push_back(f);
+                    if (move.IsWithin(step)) {
+                        out.back().attr = CNeedlePoint::STITCH;
+                        ++stitches;
+                    } else {
+                        out.back().attr = CNeedlePoint::FEED;
+                        feed = true;
+                    }
+                    break;
+                }
+                case CONNECT_RUNNING: {
+                    running.clear();
+                    if (RunningConnection(out.back().Position(), f.Position(), o.sewingProperty, running) ==
+                            err::SUCCESS &&
+                        !running.empty()) {
+                        for (CNeedlePoint& r : running) {
+                            if (r.attr == CNeedlePoint::STITCH) ++stitches;
+                            out.push_back(std::move(r));
+                        }
+                        out.back().MergeCodes(f);
+                    } else {
+                        out.push_back(f);
+                        out.back().attr = CNeedlePoint::FEED;
+                        feed = true;
+                    }
+                    break;
+                }
+                case CONNECT_BASTE:
+                    out.push_back(f);
+                    out.back().attr = CNeedlePoint::FEED;
+                    out.back().InsertCode(CNeedlePointCode::BASTE, 0);
+                    break;
+                default:
+                    out.push_back(f);
+                    out.back().attr = CNeedlePoint::FEED;
+                    feed = true;
+                    break;
+            }
+            // The connection's last point stands for the outline's first needle point.
+            out.back().outlineIndex = i;
+            out.back().needlePointIndex = 0;
+        }
+        if (feed && out.size() >= 2) {
+            CNeedlePoint& before = out[out.size() - 2];
+            if (IsStitchOrBaste(before)) AddTrimOnce(before);
+        }
+
+        for (size_t j = 1; j < points.size(); ++j) {
+            const CNeedlePoint& q = points[j];
+            CNeedlePoint& last = out.back();
+            if (q.attr == CNeedlePoint::FEED && !q.HasCode(CNeedlePointCode::BASTE) && IsStitchOrBaste(last))
+                AddTrimOnce(last);
+            if (q.attr == CNeedlePoint::STITCH) ++stitches;
+            out.push_back(q);
+            out.back().outlineIndex = i;
+            out.back().needlePointIndex = static_cast<int>(j);
         }
     }
-    if (!out.back().HasCode(CNeedlePointCode::TRIM)) out.back().InsertCode(CNeedlePointCode::TRIM, 0);
+
+    if (settings::AutoFeedInsertToStart() && out.size() >= 2 && !SamePosition(out.back(), out.front())) {
+        CNeedlePoint back(out.front());
+        back.attr = CNeedlePoint::FEED;
+        out.push_back(std::move(back));
+    }
+    AddTrimOnce(out.back());
     if (!out.back().HasCode(CNeedlePointCode::END)) out.back().InsertCode(CNeedlePointCode::END, 0);
+    count = stitches;
     return err::SUCCESS;
 }
 
-EErrorCode RunningConnection(const CPoint&, const CPoint& b, const CSewingProperty&, std::vector<CNeedlePoint>& out) {
-    out.emplace_back(b.x, b.y, CNeedlePoint::FEED);
-    return err::FAIL;
+EErrorCode RunningConnection(const CPoint& a, const CPoint& b, const CSewingProperty& property,
+                             std::vector<CNeedlePoint>& out) {
+    CSewingProperty s = property;
+    s.runningPriority = PRI_POINT;
+    const std::vector<CPunchPoint> line{CPunchPoint(a, CPunchPoint::ATTR_NONE), CPunchPoint(b, CPunchPoint::LINE)};
+    std::vector<CNeedlePoint> stitched;
+    stitched.emplace_back(a.x, a.y, CNeedlePoint::STITCH);
+    const EErrorCode rc = GenerateRunning(line, s, stitched);
+    if (rc != err::SUCCESS || stitched.size() < 2 || !SamePosition(stitched.back(), b)) {
+        // A connection that cannot be stitched becomes a plain feed; nothing half-made is kept.
+        out.emplace_back(b.x, b.y, CNeedlePoint::FEED);
+        return rc != err::SUCCESS ? rc : err::FAIL;
+    }
+    out.insert(out.end(), std::make_move_iterator(stitched.begin() + 1), std::make_move_iterator(stitched.end()));
+    return err::SUCCESS;
 }
 
-EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>&, const CMachine&, COutlineList& out) {
+EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMachine& machine, COutlineList& out) {
     out.clear();
-    return err::FAIL;
+    EErrorCode result = err::FAIL;
+    const CSewingProperty property;
+    bool carry = false;
+    std::vector<CNeedlePoint> group;
+    const size_t n = list.size();
+    size_t k = 0;
+    while (n > 0 && k < n - 1) {
+        group.clear();
+        group.push_back(list[k]);
+        group.front().attr = CNeedlePoint::ATTR_NONE;
+        // Without a carried feed these are the codes of the previous group's last point,
+        // which the previous outline already holds.
+        if (!carry && !out.empty()) group.front().ClearCodes();
+
+        const ENeedlePointAttr attr = list[k + 1].attr;
+        const bool baste = list[k + 1].HasCode(CNeedlePointCode::BASTE);
+        size_t j = k + 1;
+        while (j < n && list[j].attr == attr && list[j].HasCode(CNeedlePointCode::BASTE) == baste) {
+            group.push_back(list[j]);
+            ++j;
+            if (attr != CNeedlePoint::FEED && group.back().HasCode(CNeedlePointCode::SPLIT)) break;
+        }
+        const bool reachedEnd = j >= n;
+        if (!reachedEnd && attr == CNeedlePoint::FEED && !baste && group.size() < 3) {
+            carry = true;  // a lone feed between stitch runs: the next outline's connection
+        } else {
+            group.back().DeleteCode(CNeedlePointCode::END);
+            COutline outline;
+            const EErrorCode rc = outline.BuildStitchOutline(group, property, machine);
+            if (rc != err::SUCCESS) return rc;
+            out.push_back(std::move(outline));
+            carry = false;
+            result = err::SUCCESS;
+        }
+        k = j - 1;
+    }
+    return result;
 }

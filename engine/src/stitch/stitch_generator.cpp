@@ -11,3 +11,8 @@ EErrorCode GenerateOutlineStitches(const std::vector<CPunchPoint>& points, CSewi
     }
     return err::SUCCESS;
 }
+
+// Not available yet: callers fall back as they do for any generator failure.
+EErrorCode GenerateRunning(const std::vector<CPunchPoint>&, CSewingProperty&, std::vector<CNeedlePoint>&) {
+    return err::FAIL;
+}

@@ -10,3 +10,6 @@
 
 EErrorCode GenerateOutlineStitches(const std::vector<CPunchPoint>& points, CSewingProperty& property,
                                    std::vector<CNeedlePoint>& out);
+// Running stitches along the punch points; the first point is already in out, the rest is appended.
+EErrorCode GenerateRunning(const std::vector<CPunchPoint>& points, CSewingProperty& property,
+                           std::vector<CNeedlePoint>& out);
