@@ -519,3 +519,29 @@ TEST_F(DxfImport, ExportedProgramImportsBackToItsNeedlePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DxfImport, DrawingsBeyondTheConversionLimitsAreRefused) {
+    // A fit-point spline zigzagging across the whole area: far more samples than any program.
+    std::vector<std::pair<double, double>> zigzag;
+    for (int i = 0; i < 24; ++i) zigzag.push_back({i % 2 ? 49000.0 : -49000.0, i * 100.0});
+    CDxfExtraction ex;
+    EXPECT_EQ(Extract(Drawing(FitSpline("0", zigzag)), CDxfOptions(), ex), err::FAIL_LACK_OF_MEMORY);
+    EXPECT_TRUE(ex.outlines.empty());
+
+    // Outlines whose needle points together pass the extraction's limit.
+    const std::vector<dxf::CPunchList> lists = {{{0, 0, L}, {100, 0, L}}, {{0, 10, L}, {100, 10, L}}};
+    COutlineList out;
+    size_t needles = dxf::kMaxExtractedNeedlePoints - 2;
+    EXPECT_EQ(dxf::BuildOutlines(lists, false, CDxfOptions(), editor_.Machine(), CSewingProperty(), true, out, needles),
+              err::FAIL_NUM_STITCH_OVER);
+    EXPECT_TRUE(out.empty());
+    // As guide data the same lists have no needle points.
+    needles = dxf::kMaxExtractedNeedlePoints - 2;
+    EXPECT_EQ(dxf::BuildOutlines(lists, true, CDxfOptions(), editor_.Machine(), CSewingProperty(), true, out, needles),
+              err::SUCCESS);
+    EXPECT_EQ(out.size(), 2u);
+}
+
+}  // namespace

@@ -145,8 +145,11 @@ public:
     CConverter(const CLayerFilter& filter, const CPlacement& placement, std::vector<CPunchList>& out)
         : filter_(filter), placement_(placement), out_(out) {}
 
+    bool Exhausted() const { return exhausted_; }
+
     void Objects(const F::CObjectList& list, const DPoint& d, std::string_view holder) {
         for (const auto& obj : list) {
+            if (exhausted_) return;
             const F::CDxfFileObject& o = *obj;
             if (o.GetType() == F::OBJ_BLOCK) {
                 Block(static_cast<const F::CDxfFileBlock&>(o), d, EffectiveLayer(o, holder));
@@ -165,12 +168,29 @@ public:
                 case F::OBJ_POINT:
                 case F::OBJ_BLOCK: break;
             }
-            if (!list.empty()) out_.push_back(std::move(list));
+            if (list.empty()) continue;
+            if (!Take(list.size())) return;
+            out_.push_back(std::move(list));
         }
     }
 
 private:
     CPoint T(const DPoint& p, const DPoint& d) const { return placement_.Convert(p, d); }
+
+    // Takes n points from the budget; false (and exhausted) when it does not hold them.
+    bool Take(size_t n) {
+        if (exhausted_ || n > budget_) {
+            exhausted_ = true;
+            return false;
+        }
+        budget_ -= n;
+        return true;
+    }
+    bool Fits(size_t n) {
+        if (n <= budget_) return true;
+        exhausted_ = true;
+        return false;
+    }
 
     // Appends p unless it repeats the list's last point.
     static void Push(CPunchList& list, const CPoint& p, EPunchPointAttr attr) {
@@ -295,7 +315,7 @@ private:
         if (list.size() < 2) list.clear();
     }
 
-    void Spline(const F::CDxfFileSpline& s, const DPoint& d, CPunchList& list) const {
+    void Spline(const F::CDxfFileSpline& s, const DPoint& d, CPunchList& list) {
         if (!s.fitPoints.empty()) {
             // A spline run through the fit points, refined, then sampled at one engine unit.
             CPunchList run;
@@ -307,10 +327,22 @@ private:
                 UpdateSplineTangents(run);
             }
             if (run.size() < 2) return;
+            // The refinement adds floor(chord / 400) + 1 points to every longer segment.
+            double refinedCount = 1.0;
+            for (size_t i = 1; i < run.size(); ++i) {
+                const double chord = Distance(run[i - 1], run[i]);
+                refinedCount += 1.0 + (chord > 400.0 ? std::floor(chord / 400.0) + 1.0 : 0.0);
+            }
+            if (!Fits(static_cast<size_t>(std::min(refinedCount, 1e18)))) return;
             CPunchList refined;
             RefineSplineRun(run, refined);
+            // Segment by segment (the same samples as the whole run), within the budget.
             std::vector<CPoint> samples;
-            if (SampleSplineRun(refined, 1.0, samples) != err::SUCCESS) return;
+            for (size_t i = 0; i + 1 < refined.size(); ++i) {
+                const CPunchList segment{refined[i], refined[i + 1]};
+                if (SampleSplineRun(segment, 1.0, samples) != err::SUCCESS) return;
+                if (!Fits(samples.size())) return;
+            }
             list.reserve(samples.size());
             for (const CPoint& p : samples) Push(list, p, CPunchPoint::SPLINE);
             if (list.size() < 2) list.clear();
@@ -318,6 +350,7 @@ private:
         }
         const auto& c = s.controlPoints;
         if (c.size() < 3) return;
+        if (!Fits(c.size() / 3 * 21 + 21)) return;
         std::vector<DPoint> samples;
         if (c.size() == 3) {
             for (int i = 0; i <= 20; ++i) {
@@ -367,6 +400,8 @@ private:
     const CLayerFilter& filter_;
     const CPlacement& placement_;
     std::vector<CPunchList>& out_;
+    size_t budget_ = kMaxConvertedPoints;
+    bool exhausted_ = false;
 };
 
 bool IsDroppedFailure(EErrorCode rc) {
@@ -422,13 +457,16 @@ EErrorCode ComputePlacement(const CDxfFile::CObjectList& objects, const CLayerFi
     return err::SUCCESS;
 }
 
-void ConvertObjects(const CDxfFile::CObjectList& objects, const CLayerFilter& filter, const CPlacement& placement,
+bool ConvertObjects(const CDxfFile::CObjectList& objects, const CLayerFilter& filter, const CPlacement& placement,
                     std::vector<CPunchList>& out) {
-    CConverter(filter, placement, out).Objects(objects, DPoint{}, std::string_view());
+    CConverter converter(filter, placement, out);
+    converter.Objects(objects, DPoint{}, std::string_view());
+    return !converter.Exhausted();
 }
 
 EErrorCode BuildOutlines(const std::vector<CPunchList>& lists, bool guide, const CDxfOptions& options,
-                         const CMachine& machine, const CSewingProperty& property, bool strict, COutlineList& out) {
+                         const CMachine& machine, const CSewingProperty& property, bool strict, COutlineList& out,
+                         size_t& needlePoints) {
     for (const CPunchList& list : lists) {
         COutline o;
         const EErrorCode rc = o.Build(list, property, machine, nullptr, false, !guide, machine.checkInRange);
@@ -441,6 +479,12 @@ EErrorCode BuildOutlines(const std::vector<CPunchList>& lists, bool guide, const
             const CRect& m = o.GetOutlineMask();
             const double side = std::max(static_cast<double>(m.Width()), static_cast<double>(m.Height()));
             if (side * 0.05 < options.smallOutlineThreshold) continue;
+        }
+        needlePoints += o.needlePoints.size();
+        if (needlePoints > kMaxExtractedNeedlePoints) {
+            if (!strict) return err::FAIL_NUM_STITCH_OVER;
+            out = COutlineList();
+            return err::FAIL_NUM_STITCH_OVER;
         }
         out.push_back(std::move(o));
     }
@@ -462,8 +506,9 @@ EErrorCode ExtractOutlines(const CDxfFile& file, const CDxfOptions& options, con
                                          options.doMoveToCenter, placement);
         if (rc != err::SUCCESS) return rc;
         std::vector<CPunchList> lists;
-        ConvertObjects(objects, CLayerFilter(), placement, lists);
-        rc = BuildOutlines(lists, false, options, machine, property, true, outlines);
+        if (!ConvertObjects(objects, CLayerFilter(), placement, lists)) return err::FAIL_LACK_OF_MEMORY;
+        size_t needlePoints = 0;
+        rc = BuildOutlines(lists, false, options, machine, property, true, outlines, needlePoints);
         if (rc != err::SUCCESS) return rc;
         return outlines.empty() ? err::FAIL_NO_STITCH : err::SUCCESS;
     }
@@ -477,20 +522,29 @@ EErrorCode ExtractOutlines(const CDxfFile& file, const CDxfOptions& options, con
     EErrorCode rc = ComputePlacement(objects, CLayerFilter(all), unitFactor, options.scaleFactor,
                                      options.doMoveToCenter, placement);
     if (rc != err::SUCCESS) return rc;
+    size_t needlePoints = 0;
     for (const bool asGuide : {false, true}) {
         const std::vector<std::string>& names = asGuide ? guide : sewing;
         if (names.empty()) continue;
         std::vector<CPunchList> lists;
-        ConvertObjects(objects, CLayerFilter(names), placement, lists);
-        rc = BuildOutlines(lists, asGuide, options, machine, property, true, outlines);
+        if (!ConvertObjects(objects, CLayerFilter(names), placement, lists)) {
+            outlines = COutlineList();
+            return err::FAIL_LACK_OF_MEMORY;
+        }
+        rc = BuildOutlines(lists, asGuide, options, machine, property, true, outlines, needlePoints);
         if (rc != err::SUCCESS) return rc;
     }
     if (layers) {
+        size_t recordNeedlePoints = 0;
         for (const CDxfLayerSelection& s : options.selectedLayers) {
             std::vector<CPunchList> lists;
-            ConvertObjects(objects, CLayerFilter({s.name}), placement, lists);
+            const bool complete = ConvertObjects(objects, CLayerFilter({s.name}), placement, lists);
             CDxfLayerOutlines record{s.name, COutlineList()};
-            BuildOutlines(lists, s.asGuide, options, machine, property, false, record.outlines);
+            // A record that cannot be made in full holds what was made before the limit.
+            if (BuildOutlines(lists, s.asGuide, options, machine, property, false, record.outlines,
+                              recordNeedlePoints) != err::SUCCESS ||
+                !complete)
+                recordNeedlePoints = kMaxExtractedNeedlePoints + 1;
             layers->push_back(std::move(record));
         }
     }

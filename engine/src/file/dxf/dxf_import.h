@@ -2,6 +2,7 @@
 // every object into punch-point lists in engine units, and the outlines built from those lists.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,15 @@ struct CPlacement {
 EErrorCode ComputePlacement(const CDxfFile::CObjectList& objects, const CLayerFilter& filter, double unitFactor,
                             double scale, bool moveToCenter, CPlacement& out);
 
+// Most punch points one conversion makes (a drawing needing more is refused), and most needle
+// points an extraction builds; both far beyond any program a machine can sew.
+inline constexpr size_t kMaxConvertedPoints = 4'000'000;
+inline constexpr size_t kMaxExtractedNeedlePoints = 2'000'000;
+
 // Converts the filtered objects in file order; every object that yields points appends one list.
 // An object inside a block reference on layer "0" is on the layer of the reference holding it.
-void ConvertObjects(const CDxfFile::CObjectList& objects, const CLayerFilter& filter, const CPlacement& placement,
+// False when the conversion would exceed kMaxConvertedPoints (out then holds a part).
+bool ConvertObjects(const CDxfFile::CObjectList& objects, const CLayerFilter& filter, const CPlacement& placement,
                     std::vector<CPunchList>& out);
 
 // Three converted points as punch points: nothing, LINE points or three ARC points.
@@ -69,13 +76,16 @@ struct CDxfLayerOutlines {
 // Builds one open outline per list (needle points unless guide) and appends the kept ones.
 // FAIL_TOO_SMALL_OUTLINE, FAIL_NUM_STITCH_OVER and FAIL_DUPLICATE_POINT drop an outline; with
 // strict, any other failure empties out and is answered, else it drops the outline too.
+// needlePoints counts the needle points kept; beyond kMaxExtractedNeedlePoints the building stops
+// with FAIL_NUM_STITCH_OVER (strict: out emptied).
 EErrorCode BuildOutlines(const std::vector<CPunchList>& lists, bool guide, const CDxfOptions& options,
-                         const CMachine& machine, const CSewingProperty& property, bool strict, COutlineList& out);
+                         const CMachine& machine, const CSewingProperty& property, bool strict, COutlineList& out,
+                         size_t& needlePoints);
 
 // The whole extraction on a drawing already read: selected layers (sewing layers first, then
 // guide layers) or all objects, placed and built; with layers, one record per selected layer.
-// FAIL for a scale factor below 1e-6, the placement's code, a builder failure, or FAIL_NO_STITCH
-// when nothing was built.
+// FAIL for a scale factor below 1e-6, the placement's code, a builder failure, FAIL_LACK_OF_MEMORY
+// or FAIL_NUM_STITCH_OVER beyond the limits above, or FAIL_NO_STITCH when nothing was built.
 EErrorCode ExtractOutlines(const CDxfFile& file, const CDxfOptions& options, const CMachine& machine,
                            const CSewingProperty& property, COutlineList& outlines,
                            std::vector<CDxfLayerOutlines>* layers);
