@@ -51,7 +51,9 @@ for t in "${targets[@]}"; do
   if [ -f "$build/fuzz_seeds/$t.txt" ]; then
     while IFS= read -r d; do [ -n "$d" ] && [ -d "$d" ] && seeds+=("$d"); done <"$build/fuzz_seeds/$t.txt"
   fi
-  [ -d "engine/fuzz/seeds/$t" ] && seeds+=("engine/fuzz/seeds/$t")
+  if [ -d "engine/fuzz/seeds/$t" ] && [[ " ${seeds[*]} " != *"/engine/fuzz/seeds/$t "* ]]; then
+    seeds+=("engine/fuzz/seeds/$t")
+  fi
   before=$(find "$findings" -type f | wc -l)
   log="$build/logs/$t.log"
   echo "fuzz: $t for ${seconds} s"
