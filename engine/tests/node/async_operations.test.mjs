@@ -26,12 +26,20 @@ function openLines() {
 // An enum value as the module hands it out, as a number.
 const num = (v) => (typeof v === 'number' ? v : v.value);
 
-test('sewing orders resolve from a worker thread with one entry per outline', async () => {
+test('sewing orders resolve from a worker thread', async () => {
   Q.Init(...DEFAULT_INIT);
-  assert.equal((await Q.GetOptimizedSewingOrdersAsync(true)).error, Q.EErrorCode.FAIL.value);
-  // Outlines without points have no entry point: the orders are incomplete.
+  const none = await Q.GetOptimizedSewingOrdersAsync(true);
+  assert.equal(none.error, Q.EErrorCode.FAIL.value);
+  assert.deepEqual([none.distance, none.angle, none.overall], [[], [], []]);
+  // Outlines without punch points have no entry point: only the angle strategy places them.
   Q.AddEmptyOutlines();
-  assert.equal((await Q.GetOptimizedSewingOrdersAsync(false)).error, Q.EErrorCode.FAIL.value);
+  const empty = await Q.GetOptimizedSewingOrdersAsync(false);
+  assert.equal(empty.error, Q.EErrorCode.FAIL.value);
+  assert.deepEqual(empty.distance, []);
+  assert.deepEqual(empty.overall, []);
+  assert.deepEqual(empty.angle.map((e) => [e.index, e.swap]), [[0, false], [1, false]]);
+
+  // A program of two lines: one entry per outline in each order.
   Q.Init(...DEFAULT_INIT);
   openLines();
   const result = await Q.GetOptimizedSewingOrdersAsync(false);
@@ -73,7 +81,7 @@ test('a task whose resolve function is gone frees itself without calling anythin
   assert.equal(settled, false);
   // The registry is made again by the next call.
   const next = await Q.GetOptimizedSewingOrdersAsync(false);
-  assert.equal(next.error, 0);
+  assert.equal(next.angle.length, 2);
 });
 
 test('a type error in the DXF options rejects before a task is made', () => {
