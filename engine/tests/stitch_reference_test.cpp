@@ -3,12 +3,14 @@
 // results of the generator and the curve samplers against changes made for speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "geometry/angle_steps.h"
 #include "geometry/curves.h"
 #include "model/outline.h"
 #include "qorlib.h"
@@ -260,6 +262,110 @@ TEST(StitchReference, RandomOutlinesAndRepitching) {
         sum.Add(repitched);
     }
     EXPECT_EQ(Hex(sum.Value()), "0xeed39a934a818f6b");
+}
+
+// The circle and ellipse samplers round the same values as std::cos and std::sin of each sample's
+// angle would give, on curves of every size, far from and near the origin.
+std::vector<CPoint> CircleByLibrary(const std::vector<CPunchPoint>& pts, double pitch, int mode, bool ccw) {
+    const CPointD p(pts[0]);
+    const CPointD c(pts[1]);
+    const double r = Distance(c, p);
+    double n = 0.0, delta = 0.0;
+    if (mode == PRI_PITCH) {
+        delta = 2.0 * std::asin(pitch / (2.0 * r));
+        n = std::trunc(kTwoPi / delta) + 1.0;
+    } else {
+        n = std::max(1.0, std::ceil(kPi / std::asin(pitch / (2.0 * r))));
+        delta = kTwoPi / n;
+    }
+    if (!ccw) delta = -delta;
+    std::vector<CPoint> out;
+    double theta = Angle(c, p);
+    for (int i = 1; i < static_cast<int>(n); ++i) {
+        theta = NormalizeAngle(theta + delta);
+        out.push_back(RoundPoint(CPointD(c.x + r * std::cos(theta), c.y + r * std::sin(theta))));
+    }
+    out.push_back(pts[0].Position());
+    return out;
+}
+
+std::vector<CPoint> EllipseByLibrary(const std::vector<CPunchPoint>& pts, double pitch, bool ccw) {
+    CEllipseParameters e;
+    EllipseParameters(pts, e);
+    const int count = static_cast<int>(std::trunc(EllipseCircumference(e) / pitch));
+    const double delta = (ccw ? 1.0 : -1.0) * kTwoPi / (count - 1);
+    const double ca = std::cos(e.thetaA), sa = std::sin(e.thetaA);
+    std::vector<CPoint> out;
+    double t = 0.0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) t = NormalizeAngle(t + delta);
+        const double ct = std::cos(t), st = std::sin(t);
+        const CPoint q(AddSaturated(pts[1].x, RoundCoord(e.a * ca * ct - e.b * sa * st)),
+                       AddSaturated(pts[1].y, RoundCoord(e.a * sa * ct + e.b * ca * st)));
+        if (i == 0 || std::abs(static_cast<long long>(q.x) - out.back().x) > 2 ||
+            std::abs(static_cast<long long>(q.y) - out.back().y) > 2)
+            out.push_back(q);
+        else if (i == count - 1 && out.size() > 1)
+            out.back() = q;
+    }
+    return out;
+}
+
+TEST(StitchReference, CircleAndEllipseSamplesMatchLibraryEvaluation) {
+    Lcg rng(7);
+    int compared = 0;
+    for (int c = 0; c < 3000; ++c) {
+        const int scale = c % 4 == 0 ? 100 : c % 4 == 1 ? 3000 : c % 4 == 2 ? 60000 : 3000000;
+        const int cx = rng.Next(2 * scale + 1) - scale, cy = rng.Next(2 * scale + 1) - scale;
+        const int reach = 5 + rng.Next(std::min(scale, 5000));
+        const double pitch = 1.0 + rng.Next(200) / 4.0;
+        const bool ccw = rng.Next(2) == 1;
+        const std::vector<CPunchPoint> circle = {
+            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::CIRCLE),
+            CPunchPoint(cx, cy, CPunchPoint::CIRCLE)};
+        const int mode = rng.Next(2) ? PRI_PITCH : PRI_POINT;
+        std::vector<CPoint> sampled;
+        if (SampleCircle(circle, pitch, mode, ccw, 2'000'000, sampled) == err::SUCCESS) {
+            ASSERT_EQ(sampled, CircleByLibrary(circle, pitch, mode, ccw)) << "circle " << c;
+            ++compared;
+        }
+        const std::vector<CPunchPoint> ellipse = {
+            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::ELLIPSE),
+            CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
+            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::ELLIPSE)};
+        sampled.clear();
+        if (SampleEllipse(ellipse, pitch, ccw, sampled) == err::SUCCESS) {
+            ASSERT_EQ(sampled, EllipseByLibrary(ellipse, pitch, ccw)) << "ellipse " << c;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 4500);
+}
+
+// The stepped cosine and sine stay within their bound of the library values, and a value is rounded
+// only when the bound cannot change the result.
+TEST(StitchReference, AngleStepsStayWithinTheirBound) {
+    Lcg rng(11);
+    for (int run = 0; run < 2000; ++run) {
+        double angle = rng.Next(1 << 30) * (kTwoPi / (1 << 30));
+        const double step = (rng.Next(1 << 30) * (2.0 / (1 << 30)) - 1.0) * (run % 2 ? kPi : 0.01);
+        CAngleSteps steps(angle, step);
+        for (int i = 0; i < 200; ++i) {
+            angle = NormalizeAngle(angle + step);
+            steps.Next(angle);
+            ASSERT_LE(std::fabs(steps.Cos() - std::cos(angle)), steps.Error() / 4.0) << run << " " << i;
+            ASSERT_LE(std::fabs(steps.Sin() - std::sin(angle)), steps.Error() / 4.0) << run << " " << i;
+        }
+    }
+    int out = 0;
+    EXPECT_TRUE(RoundCoordClear(2.4999, 1e-6, out));
+    EXPECT_EQ(out, 2);
+    EXPECT_TRUE(RoundCoordClear(-7.5001, 1e-6, out));
+    EXPECT_EQ(out, -8);
+    EXPECT_FALSE(RoundCoordClear(2.5000001, 1e-6, out));
+    EXPECT_FALSE(RoundCoordClear(-2.4999999, 1e-6, out));
+    EXPECT_FALSE(RoundCoordClear(3e9, 1e-6, out));
+    EXPECT_FALSE(RoundCoordClear(std::nan(""), 1e-6, out));
 }
 
 }  // namespace

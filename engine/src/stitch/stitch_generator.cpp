@@ -1,7 +1,6 @@
 #include "stitch/stitch_generator.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "geometry/curves.h"
@@ -16,24 +15,6 @@ namespace {
 constexpr double kDegToRad = kPi / 180.0;
 // Buffers above this many points are released after use instead of kept for the next outline.
 constexpr std::size_t kKeepCapacity = 1u << 18;
-
-// Half away from zero onto the integer grid with saturation (NaN gives 0), as RoundCoord, without a
-// library call: the difference of a double and its truncation is exact.
-[[gnu::noinline]] int RoundOutside(double v) {
-    if (v != v) return 0;
-    if (v >= 2147483647.0) return INT_MAX;
-    if (v <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(std::round(v));
-}
-
-inline int RoundI(double v) {
-    if (!(std::fabs(v) < 2147483647.0)) return RoundOutside(v);  // also NaN
-    int i = static_cast<int>(v);
-    const double f = v - static_cast<double>(i);
-    if (f >= 0.5) ++i;
-    else if (f <= -0.5) --i;
-    return i;
-}
 
 inline double Dist2(double ax, double ay, double bx, double by) {
     const double dx = bx - ax;
@@ -146,7 +127,7 @@ struct OutSink {
             lim.over = true;
             return false;
         }
-        Push(out, RoundI(x), RoundI(y));
+        Push(out, RoundCoord(x), RoundCoord(y));
         return true;
     }
 };
@@ -160,7 +141,7 @@ struct StoreSink {
             points.push_back({0, 0});  // marks the overflow
             return false;
         }
-        points.push_back({RoundI(x), RoundI(y)});
+        points.push_back({RoundCoord(x), RoundCoord(y)});
         return true;
     }
 };
@@ -290,8 +271,8 @@ void DivideSegment(const CPoint& a, const CPoint& b, double p, Buf& out, Limit& 
         const std::size_t inner = static_cast<std::size_t>(n) - 1;
         bool fits = true;
         for (std::size_t j = 1; j <= inner; ++j) {
-            const int x = RoundI(a.x + dx * static_cast<double>(j) / n);
-            const int y = RoundI(a.y + dy * static_cast<double>(j) / n);
+            const int x = RoundCoord(a.x + dx * static_cast<double>(j) / n);
+            const int y = RoundCoord(a.y + dy * static_cast<double>(j) / n);
             if (j > 1 && Dist2(out.back().x, out.back().y, x, y) > p2) {
                 fits = false;
                 break;
@@ -304,7 +285,7 @@ void DivideSegment(const CPoint& a, const CPoint& b, double p, Buf& out, Limit& 
         out.resize(base);
         if (last) {
             for (std::size_t j = 1; j <= inner; ++j)
-                Push(out, RoundI(a.x + dx * static_cast<double>(j) / n), RoundI(a.y + dy * static_cast<double>(j) / n));
+                Push(out, RoundCoord(a.x + dx * static_cast<double>(j) / n), RoundCoord(a.y + dy * static_cast<double>(j) / n));
             return;
         }
     }
@@ -557,7 +538,7 @@ EErrorCode ZigzagImpl(const In& centre, const CSewingProperty& property, Out& ou
         k[2 * i + 1] = rightFirst ? left : right;
     }
 
-    auto emit = [&out](const CPointD& q) { Push(out, RoundI(q.x), RoundI(q.y)); };
+    auto emit = [&out](const CPointD& q) { Push(out, RoundCoord(q.x), RoundCoord(q.y)); };
     const double legDiv = static_cast<double>(z - 1);
     auto legInner = [&](const CPointD& a, const CPointD& b) {
         for (long long j = 1; j <= inner; ++j)
