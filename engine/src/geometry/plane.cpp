@@ -22,7 +22,7 @@ int TruncCoord(double v) { return SaturateToInt(std::trunc(v)); }
 
 double Distance(const CPointD& a, const CPointD& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-double NormalizeAngle(double phi) {
+double NormalizeAngleOutside(double phi) {
     if (!std::isfinite(phi)) return 0.0;
     // Far outside the range the remainder is taken at once; near it the angle is stepped.
     if (phi < -64.0 * kPi || phi > 64.0 * kPi) phi = std::fmod(phi, kTwoPi);

@@ -84,8 +84,10 @@ public:
 // ---------------------------------------------------------------- primitives
 
 double Distance(const CPointD& a, const CPointD& b);
+// NormalizeAngle for angles outside [0, 2 pi] and non-finite ones.
+double NormalizeAngleOutside(double phi);
 // Adds 2 pi while negative, subtracts 2 pi while above 2 pi: [0, 2 pi]. Non-finite gives 0.
-double NormalizeAngle(double phi);
+inline double NormalizeAngle(double phi) { return phi >= 0.0 && phi <= kTwoPi ? phi : NormalizeAngleOutside(phi); }
 // Direction from a to b, normalised.
 double Angle(const CPointD& a, const CPointD& b);
 // Counter-clockwise angle at b from the direction to a to the direction to c, normalised.
