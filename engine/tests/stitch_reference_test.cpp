@@ -368,4 +368,27 @@ TEST(StitchReference, AngleStepsStayWithinTheirBound) {
     EXPECT_FALSE(RoundCoordClear(std::nan(""), 1e-6, out));
 }
 
+// The inline rounding equals std::round with saturation, at and next to every kind of half.
+TEST(StitchReference, RoundCoordMatchesLibraryRounding) {
+    auto reference = [](double v) -> int {
+        if (std::isnan(v)) return 0;
+        const double r = std::round(v);
+        if (r >= 2147483647.0) return 2147483647;
+        if (r <= -2147483648.0) return -2147483647 - 1;
+        return static_cast<int>(r);
+    };
+    std::vector<double> values = {0.0, -0.0, 0.49999999999999994, -0.49999999999999994, 1e-300, -1e-300,
+                                  2147483646.5, -2147483646.5, 2147483647.0, -2147483648.5, 1e12, -1e12,
+                                  std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (long k : {0L, 1L, 2L, 3L, 1023L, 65535L, 1048575L, 1073741823L, 2147483645L})
+        for (double sign : {1.0, -1.0})
+            for (double base : {k + 0.5, static_cast<double>(k), k + 0.25, k + 0.75}) {
+                const double v = sign * base;
+                values.push_back(v);
+                values.push_back(std::nextafter(v, HUGE_VAL));
+                values.push_back(std::nextafter(v, -HUGE_VAL));
+            }
+    for (double v : values) EXPECT_EQ(RoundCoord(v), reference(v)) << v;
+}
+
 }  // namespace

@@ -65,7 +65,7 @@ inline bool RoundCoordClear(double v, double tol, int& out) {
     const int i = static_cast<int>(v);
     const double f = v - static_cast<double>(i);  // exact
     if (!(std::fabs(std::fabs(f) - 0.5) > tol)) return false;
-    out = f >= 0.5 ? i + 1 : f <= -0.5 ? i - 1 : i;
+    out = i + static_cast<int>(f >= 0.5) - static_cast<int>(f <= -0.5);
     return true;
 }
 

@@ -27,12 +27,11 @@ inline constexpr double kMaxSampleCount = 10'000'000.0;
 int RoundCoordOutside(double v);
 
 // Rounds half away from zero and converts to int32 with saturation; NaN gives 0.
-// Inline, without a library call: inside the range the difference of v and its truncation is exact.
+// Inline, without a library call: inside the range, adding the largest double below one half with
+// the sign of v and truncating rounds half away from zero exactly.
 inline int RoundCoord(double v) {
     if (!(std::fabs(v) < 2147483647.0)) return RoundCoordOutside(v);  // also NaN
-    const int i = static_cast<int>(v);
-    const double f = v - static_cast<double>(i);
-    return f >= 0.5 ? i + 1 : f <= -0.5 ? i - 1 : i;
+    return static_cast<int>(v + std::copysign(0.49999999999999994, v));
 }
 // Truncates toward zero and converts to int32 with saturation; NaN gives 0.
 int TruncCoord(double v);

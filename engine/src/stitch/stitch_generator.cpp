@@ -180,19 +180,10 @@ inline SegmentUnit UnitOf(const CPoint& a, const CPoint& b) {
     const double t = (cx - ax) * u.ux + (cy - ay) * u.uy;
     const double h2 = std::max(0.0, ca2 - t * t);
     if (h2 > r2) return false;
-    // By rounding about every other point lands just beyond r and takes the first lowered radius:
-    // both candidates are computed side by side and chosen without a branch (r > 0 here).
-    const double w0 = std::sqrt(r2 - h2);
-    const double q0x = ax + u.ux * (t + w0);
-    const double q0y = ay + u.uy * (t + w0);
-    double s = r - 0.1;
-    double w = std::sqrt(std::max(0.0, s * s - h2));
-    const double q1x = ax + u.ux * (t + w);
-    const double q1y = ay + u.uy * (t + w);
-    const bool lowered = Dist2(q0x, q0y, cx, cy) > r2;
-    qx = lowered ? q1x : q0x;
-    qy = lowered ? q1y : q0y;
-    // Only a lowered point can still be too far (the first one never is after the choice).
+    double s = r;
+    double w = std::sqrt(r2 - h2);
+    qx = ax + u.ux * (t + w);
+    qy = ay + u.uy * (t + w);
     while (Dist2(qx, qy, cx, cy) > r2 && s >= 0.0) {
         s -= 0.1;
         w = std::sqrt(std::max(0.0, s * s - h2));
