@@ -28,7 +28,8 @@ double PolarSlack(const CPointD& c, double r) { return EvaluationSlack(std::max(
 // Walks from angle phi in n steps of stepAngle about (c, r), appending each point reached, and stops
 // before the step whose interval [cur, next) holds b's direction. Answers the angle of the last
 // point reached.
-double WalkArc(const CPointD& c, double r, double phi, double phiB, int n, double stepAngle, std::vector<CPoint>& s) {
+template <class P>
+double WalkArc(const CPointD& c, double r, double phi, double phiB, int n, double stepAngle, std::vector<P>& s) {
     CAngleSteps steps(phi, stepAngle);
     const double slack = PolarSlack(c, r);
     for (int i = 0; i < n; ++i) {
@@ -41,7 +42,8 @@ double WalkArc(const CPointD& c, double r, double phi, double phiB, int n, doubl
     return phi;
 }
 
-void AppendThree(const CPoint& p0, const CPoint& p1, const CPoint& p2, std::vector<CPoint>& out) {
+template <class P>
+void AppendThree(const CPoint& p0, const CPoint& p1, const CPoint& p2, std::vector<P>& out) {
     out.push_back(CPoint(p0.x, p0.y));
     out.push_back(CPoint(p1.x, p1.y));
     out.push_back(CPoint(p2.x, p2.y));
@@ -62,8 +64,9 @@ CPointD HalfWay(const CPointD& c, const CPointD& from, const CPointD& to, bool c
 
 // ---------------------------------------------------------------- arcs
 
+template <class P>
 EErrorCode SampleArc(const CPoint& p0, const CPoint& p1, const CPoint& p2, double pitch, int mode, int maxPoints,
-                     std::vector<CPoint>& out) {
+                     std::vector<P>& out) {
     CPointD c;
     double r = 0.0;
     if (!ArcCircle(p0, p1, p2, c, r)) {
@@ -109,6 +112,9 @@ EErrorCode SampleArc(const CPoint& p0, const CPoint& p1, const CPoint& p2, doubl
     if (swapped) std::reverse(out.begin() + static_cast<long>(first), out.end());
     return err::SUCCESS;
 }
+
+template EErrorCode SampleArc(const CPoint&, const CPoint&, const CPoint&, double, int, int, std::vector<CPoint>&);
+template EErrorCode SampleArc(const CPoint&, const CPoint&, const CPoint&, double, int, int, std::vector<CGridPoint>&);
 
 double ArcTangentAngle(const CPointD& p0, const CPointD& p1, const CPointD& p2, bool atStart) {
     CPointD c;
@@ -228,8 +234,9 @@ EPunchPointAttr CircleFromThreePoints(const std::vector<CPunchPoint>& in, std::v
     return CPunchPoint::CIRCLE;
 }
 
+template <class P>
 EErrorCode SampleCircle(const std::vector<CPunchPoint>& points, double pitch, int mode, bool counterClockwise,
-                        int maxPoints, std::vector<CPoint>& out) {
+                        int maxPoints, std::vector<P>& out) {
     if (points.size() < 2) return err::FAIL_INVALID_ARG;
     const CPointD p(points[0]);
     const CPointD c(points[1]);
@@ -260,6 +267,9 @@ EErrorCode SampleCircle(const std::vector<CPunchPoint>& points, double pitch, in
     out.push_back(points[0].Position());
     return err::SUCCESS;
 }
+
+template EErrorCode SampleCircle(const std::vector<CPunchPoint>&, double, int, bool, int, std::vector<CPoint>&);
+template EErrorCode SampleCircle(const std::vector<CPunchPoint>&, double, int, bool, int, std::vector<CGridPoint>&);
 
 void CircleBounds(const std::vector<CPunchPoint>& points, CRect& out) {
     if (points.size() < 2) return;

@@ -15,8 +15,9 @@ inline constexpr int kMaxCurvePoints = 40000;
 // mode PRI_POINT: equal chords not shorter than the pitch; PRI_PITCH: chords of the pitch, the last
 // shorter. Collinear points give p0, p1, p2; a pitch above the diameter gives p0, p2.
 // FAIL_NUM_STITCH_OVER above maxPoints chords; FAIL_INVALID_ARG for a pitch that is not positive.
+template <class P>
 EErrorCode SampleArc(const CPoint& p0, const CPoint& p1, const CPoint& p2, double pitch, int mode, int maxPoints,
-                     std::vector<CPoint>& out);
+                     std::vector<P>& out);
 // Direction of travel at the start (p0) or the end (p2) of the arc, normalised.
 // Collinear points give the direction of the straight path.
 double ArcTangentAngle(const CPointD& p0, const CPointD& p1, const CPointD& p2, bool atStart);
@@ -38,8 +39,9 @@ EPunchPointAttr CircleFromThreePoints(const std::vector<CPunchPoint>& in, std::v
 // Samples the circle [point on it, centre] after its start point, ending on the start point;
 // appended to out. FAIL_TOO_SMALL_OUTLINE when the diameter is below the pitch,
 // FAIL_NUM_STITCH_OVER above maxPoints, FAIL_INVALID_ARG for fewer than two points.
+template <class P>
 EErrorCode SampleCircle(const std::vector<CPunchPoint>& points, double pitch, int mode, bool counterClockwise,
-                        int maxPoints, std::vector<CPoint>& out);
+                        int maxPoints, std::vector<P>& out);
 // Bounding rectangle of [point on it, centre]; fewer than two points leave out unchanged.
 void CircleBounds(const std::vector<CPunchPoint>& points, CRect& out);
 // Moves the circle point radially by distance; inwards below a radius of distance + 10 is

@@ -1,7 +1,8 @@
 #include "geometry/curves.h"
 
+template <class P>
 EErrorCode SamplePolyline(const std::vector<CPunchPoint>& points, double pitch, int mode, int maxPoints,
-                          std::vector<CPoint>& out) {
+                          std::vector<P>& out) {
     const size_t n = points.size();
     size_t i = 0;
     while (i + 1 < n) {
@@ -38,6 +39,9 @@ EErrorCode SamplePolyline(const std::vector<CPunchPoint>& points, double pitch, 
     }
     return err::SUCCESS;
 }
+
+template EErrorCode SamplePolyline(const std::vector<CPunchPoint>&, double, int, int, std::vector<CPoint>&);
+template EErrorCode SamplePolyline(const std::vector<CPunchPoint>&, double, int, int, std::vector<CGridPoint>&);
 
 namespace {
 void UnionSegment(const CPoint& a, const CPoint& b, CRect& r) {

@@ -15,8 +15,9 @@
 // Samples a punch-point polyline: straight segments as their vertices, arcs with SampleArc, spline
 // runs with SampleSplineRun; appended to out. The first sampler failure is answered;
 // FAIL_INVALID_ARG for an attribute that does not belong in a polyline.
+template <class P>
 EErrorCode SamplePolyline(const std::vector<CPunchPoint>& points, double pitch, int mode, int maxPoints,
-                          std::vector<CPoint>& out);
+                          std::vector<P>& out);
 
 // The outline mask: bounding rectangle of the shape drawn through the punch points.
 // FAIL below two points or for an unknown first attribute.

@@ -25,8 +25,9 @@ double EllipseCircumference(const CEllipseParameters& p) {
     return kPi * (p.a + p.b) * (1.0 + 3.0 * h / (10.0 + std::sqrt(4.0 - 3.0 * h)));
 }
 
+template <class P>
 EErrorCode SampleEllipse(const std::vector<CPunchPoint>& points, double pitch, bool counterClockwise,
-                         std::vector<CPoint>& out) {
+                         std::vector<P>& out) {
     if (points.size() < 3) {
         for (const auto& p : points) out.push_back(p.Position());
         return err::SUCCESS;
@@ -74,6 +75,9 @@ EErrorCode SampleEllipse(const std::vector<CPunchPoint>& points, double pitch, b
     }
     return err::SUCCESS;
 }
+
+template EErrorCode SampleEllipse(const std::vector<CPunchPoint>&, double, bool, std::vector<CPoint>&);
+template EErrorCode SampleEllipse(const std::vector<CPunchPoint>&, double, bool, std::vector<CGridPoint>&);
 
 void EllipseBounds(const std::vector<CPunchPoint>& points, CRect& out) {
     CEllipseParameters e;

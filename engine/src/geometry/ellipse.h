@@ -22,8 +22,9 @@ double EllipseCircumference(const CEllipseParameters& p);
 // skipping samples within 2 units (per axis) of the last one kept; appended to out. Fewer than three points are appended
 // unchanged. FAIL for bad parameters, FAIL_TOO_SMALL_OUTLINE below 4 samples, FAIL_INVALID_ARG for a
 // pitch that is not positive, FAIL_NUM_STITCH_OVER for an absurd sample count.
+template <class P>
 EErrorCode SampleEllipse(const std::vector<CPunchPoint>& points, double pitch, bool counterClockwise,
-                         std::vector<CPoint>& out);
+                         std::vector<P>& out);
 // Bounding rectangle (out is set); the rectangle of the punch points when the parameters fail.
 void EllipseBounds(const std::vector<CPunchPoint>& points, CRect& out);
 // Both semi-axes changed by distance (outward or inward); [A', C, B'] as ELLIPSE, out replaced.

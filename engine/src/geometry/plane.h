@@ -43,6 +43,18 @@ inline int AddSaturated(int a, int b) {
 
 // ---------------------------------------------------------------- points
 
+// A grid position without CPoint's virtual destructor: buffers of them clear at no cost. The curve
+// samplers write into vectors of CPoint or of CGridPoint (both instantiated).
+struct CGridPoint {
+    int x = 0;
+    int y = 0;
+
+    CGridPoint() = default;
+    CGridPoint(int px, int py) : x(px), y(py) {}
+    CGridPoint(const CPoint& p) : x(p.x), y(p.y) {}  // implicit on purpose, as CPointD's
+    bool operator==(const CGridPoint& o) const { return x == o.x && y == o.y; }
+};
+
 struct CPointD {
     double x = 0.0;
     double y = 0.0;
@@ -50,6 +62,7 @@ struct CPointD {
     CPointD() = default;
     CPointD(double px, double py) : x(px), y(py) {}
     CPointD(const CPoint& p) : x(p.x), y(p.y) {}  // exact; implicit on purpose
+    CPointD(const CGridPoint& p) : x(p.x), y(p.y) {}
 
     CPointD operator+(const CPointD& o) const { return {x + o.x, y + o.y}; }
     CPointD operator-(const CPointD& o) const { return {x - o.x, y - o.y}; }

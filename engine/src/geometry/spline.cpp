@@ -145,7 +145,8 @@ EErrorCode SampleSplineRun(const std::vector<CPunchPoint>& run, double pitch, st
     return SampleSplineRun(run.data(), run.size(), pitch, out);
 }
 
-EErrorCode SampleSplineRun(const CPunchPoint* run, size_t n, double pitch, std::vector<CPoint>& out) {
+template <class P>
+EErrorCode SampleSplineRun(const CPunchPoint* run, size_t n, double pitch, std::vector<P>& out) {
     if (!(pitch > 0.0)) return err::FAIL_INVALID_ARG;
     for (size_t i = 0; i + 1 < n; ++i) {
         const CPunchPoint& p0 = run[i];
@@ -163,7 +164,7 @@ EErrorCode SampleSplineRun(const CPunchPoint* run, size_t n, double pitch, std::
         for (int j = 1; j <= samples - 2; ++j) {
             t = std::min(1.0, t + step);
             const CPoint q = RoundPoint(c.PointAt(t));
-            const CPoint& last = out.back();
+            const P& last = out.back();
             if (std::abs(static_cast<long long>(q.x) - last.x) > 2 || std::abs(static_cast<long long>(q.y) - last.y) > 2)
                 out.push_back(q);
         }
@@ -171,6 +172,9 @@ EErrorCode SampleSplineRun(const CPunchPoint* run, size_t n, double pitch, std::
     }
     return err::SUCCESS;
 }
+
+template EErrorCode SampleSplineRun(const CPunchPoint*, size_t, double, std::vector<CPoint>&);
+template EErrorCode SampleSplineRun(const CPunchPoint*, size_t, double, std::vector<CGridPoint>&);
 
 EErrorCode SubdivideSplineSegment(const CPunchPoint& p0, const CPunchPoint& p1, bool perLength,
                                   std::vector<CPunchPoint>& out) {

@@ -33,11 +33,6 @@ inline bool MoveExceeds(const A& a, const B& b, long long lx, long long ly) {
     return std::llabs(static_cast<long long>(b.x) - a.x) > lx || std::llabs(static_cast<long long>(b.y) - a.y) > ly;
 }
 
-// A needle position without the needle-point payload.
-struct GridPoint {
-    int x;
-    int y;
-};
 // A growable list of grid points whose append stays inline (a plain vector's does not always).
 class Grid {
 public:
@@ -52,7 +47,7 @@ public:
         reserve(n);
         n_ = n;
     }
-    [[gnu::always_inline]] void push_back(GridPoint p) {
+    [[gnu::always_inline]] void push_back(CGridPoint p) {
         if (n_ == d_.size()) Grow();
         d_[n_++] = p;
     }
@@ -60,18 +55,18 @@ public:
         d_.swap(o.d_);
         std::swap(n_, o.n_);
     }
-    GridPoint& operator[](std::size_t i) { return d_[i]; }
-    const GridPoint& operator[](std::size_t i) const { return d_[i]; }
-    GridPoint& front() { return d_[0]; }
-    GridPoint& back() { return d_[n_ - 1]; }
-    const GridPoint& front() const { return d_[0]; }
-    const GridPoint& back() const { return d_[n_ - 1]; }
-    const GridPoint* begin() const { return d_.data(); }
-    const GridPoint* end() const { return d_.data() + n_; }
+    CGridPoint& operator[](std::size_t i) { return d_[i]; }
+    const CGridPoint& operator[](std::size_t i) const { return d_[i]; }
+    CGridPoint& front() { return d_[0]; }
+    CGridPoint& back() { return d_[n_ - 1]; }
+    const CGridPoint& front() const { return d_[0]; }
+    const CGridPoint& back() const { return d_[n_ - 1]; }
+    const CGridPoint* begin() const { return d_.data(); }
+    const CGridPoint* end() const { return d_.data() + n_; }
 
 private:
     [[gnu::noinline]] void Grow() { d_.resize(std::max<std::size_t>(256, 2 * d_.size())); }
-    std::vector<GridPoint> d_;
+    std::vector<CGridPoint> d_;
     std::size_t n_ = 0;
 };
 
@@ -99,8 +94,8 @@ struct Workspace {
     Grid trialRun;
     Grid section;
     std::vector<CNeedlePoint> joined;
-    std::vector<CPoint> poly;
-    std::vector<CPoint> sectionPoly;
+    std::vector<CGridPoint> poly;  // samples of a piece
+    std::vector<CGridPoint> sectionPoly;
     std::vector<CPunchPoint> piece;
     std::vector<CPunchPoint> converted;
     std::vector<CPointD> corners;
@@ -148,7 +143,8 @@ struct StoreSink {
 
 // Size of a trial run after AddEndPoint (end e, pitch q), and whether no two consecutive points of
 // it are more than the nominal pitch apart.
-std::size_t TrialWithEnd(const Grid& t, const CPoint& e, double q, double p2, bool& valid) {
+template <class P>
+std::size_t TrialWithEnd(const Grid& t, const P& e, double q, double p2, bool& valid) {
     const std::size_t n = t.size();
     const bool moved = n > 0 && Dist2(t[n - 1].x, t[n - 1].y, e.x, e.y) < 0.25 * q * q;
     const std::size_t size = moved ? n : n + 1;
@@ -159,7 +155,8 @@ std::size_t TrialWithEnd(const Grid& t, const CPoint& e, double q, double p2, bo
     return size;
 }
 
-inline SegmentUnit UnitOf(const CPoint& a, const CPoint& b) {
+template <class P>
+inline SegmentUnit UnitOf(const P& a, const P& b) {
     const double ex = static_cast<double>(b.x) - a.x;
     const double ey = static_cast<double>(b.y) - a.y;
     const double len2 = ex * ex + ey * ey;
@@ -171,8 +168,9 @@ inline SegmentUnit UnitOf(const CPoint& a, const CPoint& b) {
 // The point on the line ab beyond the foot of c toward b at distance r from c, the radius lowered in
 // steps of 0.1 until the point is not farther than r (PointOnSegmentAtDistance in squared distances).
 // False when both ends are closer than r or the line passes farther than r. u is the unit of ab.
-[[gnu::always_inline]] inline bool ReachSegment(double cx, double cy, const CPoint& a, const CPoint& b,
-                                                const SegmentUnit& u, double r, double r2, double& qx, double& qy) {
+template <class P>
+[[gnu::always_inline]] inline bool ReachSegment(double cx, double cy, const P& a, const P& b, const SegmentUnit& u,
+                                                double r, double r2, double& qx, double& qy) {
     const double ax = a.x, ay = a.y;
     const double ca2 = Dist2(ax, ay, cx, cy);
     if (ca2 < r2 && Dist2(cx, cy, b.x, b.y) < r2) return false;
@@ -197,9 +195,10 @@ inline SegmentUnit UnitOf(const CPoint& a, const CPoint& b) {
 // it answers false. units, when given, holds the n - 1 segment units (reused by the repeated walks
 // of the balanced search). Two walks advanced in turn overlap well: each is one long chain of
 // dependent operations.
+template <class P>
 class PolylineWalk {
 public:
-    PolylineWalk(const CPoint* v, std::size_t n, double p, const SegmentUnit* units)
+    PolylineWalk(const P* v, std::size_t n, double p, const SegmentUnit* units)
         : v_(v), n_(n), units_(units), p_(p), p2_(p * p) {
         if (n_ < 2 || !(p_ >= 0.01)) {
             done_ = true;
@@ -259,7 +258,7 @@ private:
         i_ = 1.0;
     }
 
-    const CPoint* v_;
+    const P* v_;
     std::size_t n_;
     const SegmentUnit* units_;
     double p_, p2_;
@@ -273,8 +272,8 @@ private:
 };
 
 // RunAlongPolyline over v[0..n-1] into any sink; a sink answering false ends the walk (answer 0).
-template <class Sink>
-double Walk(const CPoint* v, std::size_t n, double p, Sink& sink, const SegmentUnit* units = nullptr) {
+template <class P, class Sink>
+double Walk(const P* v, std::size_t n, double p, Sink& sink, const SegmentUnit* units = nullptr) {
     if (n < 2) return 0.0;
     if (!(p >= 0.01)) return std::sqrt(Dist2(v[0].x, v[0].y, v[n - 1].x, v[n - 1].y));
     PolylineWalk walk(v, n, p, units);
@@ -284,8 +283,8 @@ double Walk(const CPoint* v, std::size_t n, double p, Sink& sink, const SegmentU
     return walk.Remainder();
 }
 
-template <class Buf>
-void AddEndPointImpl(const CPoint& e, double p, Buf& out, Limit& lim) {
+template <class P, class Buf>
+void AddEndPointImpl(const P& e, double p, Buf& out, Limit& lim) {
     auto& last = out.back();
     if (Dist2(last.x, last.y, e.x, e.y) < 0.25 * p * p) {
         last.x = e.x;  // the point keeps its attribute and codes
@@ -301,8 +300,8 @@ void AddEndPointImpl(const CPoint& e, double p, Buf& out, Limit& lim) {
 
 // One straight segment divided into n = ceil(L / p) equal parts; the inner points are appended,
 // n raised while two consecutive ones lie more than p apart after rounding.
-template <class Buf>
-void DivideSegment(const CPoint& a, const CPoint& b, double p, Buf& out, Limit& lim) {
+template <class P, class Buf>
+void DivideSegment(const P& a, const P& b, double p, Buf& out, Limit& lim) {
     const double dx = static_cast<double>(b.x) - a.x;
     const double dy = static_cast<double>(b.y) - a.y;
     const double len = std::sqrt(dx * dx + dy * dy);
@@ -345,8 +344,8 @@ void DivideSegment(const CPoint& a, const CPoint& b, double p, Buf& out, Limit& 
     }
 }
 
-template <class Buf>
-void RunBalancedImpl(const CPoint* v, std::size_t n, double p, Buf& out, Limit& lim) {
+template <class P, class Buf>
+void RunBalancedImpl(const P* v, std::size_t n, double p, Buf& out, Limit& lim) {
     if (n == 0) return;
     if (n == 1) {
         OutSink<Buf>{out, lim}(v[0].x, v[0].y);
@@ -398,7 +397,7 @@ void RunBalancedImpl(const CPoint* v, std::size_t n, double p, Buf& out, Limit& 
     while (firstOn) firstOn = firstWalk.Next(x, y) && first(x, y);
 
     const double p2 = p * p;
-    const CPoint& end = v[n - 1];
+    const P& end = v[n - 1];
     double bestScore = r0 + (r0 < p / 2.0 ? p : 0.0);
     // The trial at the nominal pitch itself scores exactly the nominal score, so it never wins.
     for (int i = 1; i < 50; ++i) {
@@ -427,15 +426,15 @@ void RunBalancedImpl(const CPoint* v, std::size_t n, double p, Buf& out, Limit& 
         lim.over = true;
         return;
     }
-    for (const GridPoint& g : best) Push(out, g.x, g.y);
+    for (const CGridPoint& g : best) Push(out, g.x, g.y);
     AddEndPointImpl(end, p, out, lim);
     Release(best);
     Release(trial);
     Release(units);
 }
 
-template <class Buf>
-void RunExactImpl(const CPoint* v, std::size_t n, double p, Buf& out, Limit& lim) {
+template <class P, class Buf>
+void RunExactImpl(const P* v, std::size_t n, double p, Buf& out, Limit& lim) {
     if (n < 2) return;
     OutSink<Buf> sink{out, lim};
     Walk(v, n, p, sink);
@@ -443,8 +442,8 @@ void RunExactImpl(const CPoint* v, std::size_t n, double p, Buf& out, Limit& lim
 }
 
 // Stitches a sampled piece: balanced with the end point for PRI_POINT, exact for PRI_PITCH.
-template <class Buf>
-void StitchPolyline(const std::vector<CPoint>& poly, double p, bool exact, Buf& out, Limit& lim) {
+template <class P, class Buf>
+void StitchPolyline(const std::vector<P>& poly, double p, bool exact, Buf& out, Limit& lim) {
     if (exact) {
         RunExactImpl(poly.data(), poly.size(), p, out, lim);
         return;
@@ -453,7 +452,7 @@ void StitchPolyline(const std::vector<CPoint>& poly, double p, bool exact, Buf& 
     RunBalancedImpl(poly.data(), poly.size(), p, out, lim);
     if (out.size() == before) {
         OutSink<Buf> sink{out, lim};
-        for (const CPoint& q : poly)
+        for (const P& q : poly)
             if (!sink(q.x, q.y)) break;
     }
     if (!poly.empty() && !lim.over) AddEndPointImpl(poly.back(), p, out, lim);
@@ -547,7 +546,7 @@ EErrorCode RunCircle(const std::vector<CPunchPoint>& pts, const CSewingProperty&
     const EErrorCode rc = SampleCircle(pts, p, mode, s.rotateDirection == COUNTERCLOCKWISE, kMaxCurvePoints, ws.poly);
     if (rc != err::SUCCESS) return rc;
     OutSink<Buf> sink{out, lim};
-    for (const CPoint& q : ws.poly)
+    for (const CGridPoint& q : ws.poly)
         if (!sink(q.x, q.y)) return err::FAIL_NUM_STITCH_OVER;
     return err::SUCCESS;
 }
@@ -876,7 +875,7 @@ EErrorCode RepitchStitches(const std::vector<CNeedlePoint>& points, const CSewin
     const double a = property.runningAngle * kDegToRad;
     Limit lim;
     Workspace& ws = Ws();
-    std::vector<CPoint>& poly = ws.sectionPoly;
+    std::vector<CGridPoint>& poly = ws.sectionPoly;
     Grid& section = ws.section;
     CMemorizedCodes memo;
     out.push_back(points[0]);
