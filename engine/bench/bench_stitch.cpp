@@ -9,6 +9,7 @@
 // all at the default pitch of 2 mm. Outline i lies at column i % 40, row i / 40, 150 mm apart.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -78,6 +79,9 @@ std::vector<COutline> EnteredProgram() {
     return list;
 }
 
+// On a shared machine the fastest repetition is the figure to compare (--benchmark_repetitions=10).
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 long long CountNeedles(const std::vector<COutline>& list) {
     long long n = 0;
     for (const auto& o : list) n += o.NumNeedlePoints();
@@ -101,7 +105,7 @@ static void BM_RegenerateProgram(benchmark::State& state) {
     state.counters["needles"] = static_cast<double>(CountNeedles(list));
     state.counters["allocs/iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RegenerateProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegenerateProgram)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // The generator alone, into one reused list.
 static void BM_GenerateOutlineStitches(benchmark::State& state) {
@@ -118,7 +122,7 @@ static void BM_GenerateOutlineStitches(benchmark::State& state) {
     }
     state.counters["allocs/iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_GenerateOutlineStitches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateOutlineStitches)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // One kind of outline at a time (the 200 or 150 outlines of that kind), to see where the time goes.
 static void BM_RegenerateKind(benchmark::State& state) {
@@ -131,7 +135,7 @@ static void BM_RegenerateKind(benchmark::State& state) {
         for (COutline& o : mine) benchmark::DoNotOptimize(o.GenerateNeedlePoints(machine));
     state.counters["needles"] = static_cast<double>(CountNeedles(mine));
 }
-BENCHMARK(BM_RegenerateKind)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegenerateKind)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 // The module function RegenerateSewingPoints over every outline, as the WebAssembly measure does it:
 // the copy of the list, the regeneration and the history commit (the undo between runs is not timed).
@@ -151,7 +155,7 @@ static void BM_ModuleRegenerateSewingPoints(benchmark::State& state) {
     state.counters["needles"] = static_cast<double>(CountNeedles(QorLib::GetOutlines()));
     QorLib::Deinit();
 }
-BENCHMARK(BM_ModuleRegenerateSewingPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModuleRegenerateSewingPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // The program needle list that GetNeedlePoints answers.
 static void BM_ProgramNeedleList(benchmark::State& state) {
