@@ -192,9 +192,8 @@ template <class P>
 }
 
 // RunAlongPolyline over v[0..n-1] as a sequence of stitches: Next gives one after the other until
-// it answers false. units, when given, holds the n - 1 segment units (reused by the repeated walks
-// of the balanced search). Two walks advanced in turn overlap well: each is one long chain of
-// dependent operations.
+// it answers false, so that the balanced search can advance two walks in turn. units, when given,
+// holds the n - 1 segment units (shared by the walks of the balanced search).
 template <class P>
 class PolylineWalk {
 public:
@@ -364,9 +363,10 @@ void RunBalancedImpl(const P* v, std::size_t n, double p, Buf& out, Limit& lim) 
     for (std::size_t i = 0; i + 1 < n; ++i) units[i] = UnitOf(v[i], v[i + 1]);
     const std::size_t room = lim.cap - std::min(lim.cap, out.size());
     const double step = std::max(p / 100.0, 0.5);
-    // The nominal run and the first trial (at p - step) are walked in turn, so that their chains of
-    // dependent operations overlap; the trial's bound of count + 1 points applies once the nominal
-    // count is known. The trial keeps pace with the nominal run, so it cannot outgrow the room.
+    // The nominal run and the first trial (at p - step) are walked in turn, so that the processor can
+    // overlap their work; the first trial nearly always decides the search. Its bound of count + 1
+    // points applies once the nominal count is known; until then it keeps pace with the nominal run
+    // and so cannot outgrow the room.
     best.clear();
     trial.clear();
     const double q1 = p - step;
