@@ -1,0 +1,453 @@
+#include "file/sew_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <random>
+#include <utility>
+
+#include "file/file_io.h"
+
+namespace {
+using Code = CNeedlePointCode;
+
+constexpr uint8_t kSignature[4] = {'Q', 'T', 'V', 0};
+constexpr uint16_t kHeaderWord = 0x2313;
+constexpr uint16_t kHeaderVersion = 200;
+constexpr uint16_t kBlockMarker = 0xCD0C;
+constexpr size_t kFileHeader = 16;
+constexpr size_t kBlockHeader = 12;
+constexpr size_t kSummary = 18;
+constexpr size_t kCommentField = 64;
+constexpr size_t kSaveTime = 12;
+
+constexpr uint16_t kBlockEnd = 1;
+constexpr uint16_t kBlockSpeeds = 2;
+constexpr uint16_t kBlockSummary = 3;
+constexpr uint16_t kBlockStitches = 4;
+constexpr uint16_t kBlockComment = 5;
+constexpr uint16_t kBlockSaveTime = 13;
+
+constexpr uint8_t kKindMask = 0xE0;
+constexpr uint8_t kStitchFirst = 0x60;
+constexpr uint8_t kStitchFurther = 0x40;
+constexpr uint8_t kFeedFirst = 0x20;
+constexpr uint8_t kFeedFurther = 0x00;
+constexpr uint8_t kCodeFirst = 0xE0;
+constexpr uint8_t kCodeFurther = 0xC0;
+constexpr uint8_t kAxisY = 0x08;
+constexpr uint8_t kAxisMask = 0x18;
+constexpr uint8_t kNegative = 0x04;
+constexpr uint8_t kHighPart = 0x02;
+
+inline uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t U32(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+inline void PutU16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+inline void PutU32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// Code number in the stitch records; 0 for a code that is not stored.
+int CodeNumber(ECodeId id) {
+    switch (id) {
+        case Code::MUTE_NDL_BAR_BASE: return 11;
+        case Code::MEASURE_REF_HEIGHT: return 12;
+        case Code::THICKNESS_DETECT: return 13;
+        case Code::SEWING_SPEED: return 14;
+        case Code::TENSION: return 15;
+        case Code::PRESS_HEIGHT: return 16;
+        case Code::TENSION_LEGACY: return 17;
+        case Code::REVERSE: return 18;
+        case Code::TRIGGER: return 19;
+        case Code::BASTE: return 20;
+        case Code::SLOW_SPEED: return 27;
+        case Code::OPTION_OUT3: return 28;
+        case Code::TRIM: return 29;
+        case Code::SPLIT: return 30;
+        case Code::END: return 31;
+        default: return 0;
+    }
+}
+
+ECodeId CodeOfNumber(int number) {
+    switch (number) {
+        case 11: return Code::MUTE_NDL_BAR_BASE;
+        case 12: return Code::MEASURE_REF_HEIGHT;
+        case 13: return Code::THICKNESS_DETECT;
+        case 14: return Code::SEWING_SPEED;
+        case 15: return Code::TENSION;
+        case 16: return Code::PRESS_HEIGHT;
+        case 17: return Code::TENSION_LEGACY;
+        case 18: return Code::REVERSE;
+        case 19: return Code::TRIGGER;
+        case 20: return Code::BASTE;
+        case 27: return Code::SLOW_SPEED;
+        case 28: return Code::OPTION_OUT3;
+        case 29: return Code::TRIM;
+        case 30: return Code::SPLIT;
+        case 31: return Code::END;
+        default: return Code::CODE_NONE;
+    }
+}
+
+// The stitch records being written; stops storing (but keeps counting) past the size limit.
+class CRecords {
+public:
+    explicit CRecords(size_t limit) : limit_(limit) {}
+    void Add(uint8_t control, uint8_t magnitude) {
+        count_ += 2;
+        if (count_ > limit_) return;
+        bytes_.push_back(control);
+        bytes_.push_back(magnitude);
+    }
+    size_t Bytes() const { return count_; }
+    const std::vector<uint8_t>& Data() const { return bytes_; }
+    void Reserve(size_t n) { bytes_.reserve(std::min(n, limit_)); }
+
+    void Move(long long dx, long long dy, uint8_t first, uint8_t further) {
+        bool isFirst = true;
+        const auto component = [&](long long d, uint8_t axis) {
+            if (d == 0) return;
+            const uint8_t sign = d < 0 ? kNegative : 0;
+            const unsigned long long a = static_cast<unsigned long long>(d < 0 ? -d : d);
+            unsigned long long high = a / 256;
+            const unsigned long long low = a % 256;
+            while (high > 0) {
+                // A move beyond 255 high parts takes several high records; their sum is the move.
+                const unsigned long long part = std::min<unsigned long long>(high, 255);
+                Add(static_cast<uint8_t>((isFirst ? first : further) | axis | sign | kHighPart),
+                    static_cast<uint8_t>(part));
+                isFirst = false;
+                high -= part;
+            }
+            if (low != 0) {
+                Add(static_cast<uint8_t>((isFirst ? first : further) | axis | sign), static_cast<uint8_t>(low));
+                isFirst = false;
+            }
+        };
+        component(dx, 0);
+        component(dy, kAxisY);
+    }
+
+    void Codes(const CNeedlePoint& p) {
+        for (const CNeedlePointCode& c : p.codes) {
+            const int number = CodeNumber(c.id);
+            if (number == 0) continue;
+            const uint16_t data = static_cast<uint16_t>(c.data);
+            Add(static_cast<uint8_t>(kCodeFirst | number), static_cast<uint8_t>(data));
+            const uint8_t further = static_cast<uint8_t>(kCodeFurther | number);
+            if (c.id == Code::THICKNESS_DETECT) {
+                const uint16_t sub = static_cast<uint16_t>(c.subData);
+                Add(further, static_cast<uint8_t>(data >> 8));
+                Add(further, static_cast<uint8_t>(sub));
+                Add(further, static_cast<uint8_t>(sub >> 8));
+            } else if (c.id == Code::TENSION && (data >> 8) != 0) {
+                Add(further, static_cast<uint8_t>(data >> 8));
+            }
+        }
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t count_ = 0;
+    size_t limit_;
+};
+
+bool FitsI16(long long v) { return v >= -32768 && v <= 32767; }
+}  // namespace
+
+// ---------------------------------------------------------------- setters
+
+void CSewFile::SetComment(const std::string& text) {
+    const size_t n = std::min(text.size(), kCommentBytes);
+    size_t len = 0;
+    while (len < n && text[len] != '\0') ++len;
+    comment_.assign(text.data(), len);
+}
+
+bool CSewFile::SetNeedleList(std::vector<CNeedlePoint> list) {
+    if (list.size() > kMaxNeedleList) return false;
+    needles_ = std::move(list);
+    needlesValid_ = true;
+    return true;
+}
+
+void CSewFile::SetStamp(uint32_t random, const std::tm& time) {
+    stampSet_ = true;
+    stampRandom_ = random;
+    stampTime_ = time;
+}
+
+// ---------------------------------------------------------------- reading
+
+void CSewFile::ClearImage() {
+    image_.clear();
+    blocks_.clear();
+    std::fill(std::begin(parsed_), std::end(parsed_), false);
+}
+
+const CSewFile::Block* CSewFile::FindBlock(uint16_t id) const {
+    for (const Block& b : blocks_)
+        if (b.id == id) return &b;
+    return nullptr;
+}
+
+bool CSewFile::Read(const std::string& path, int maxFileSize) {
+    ClearImage();
+    if (maxFileSize <= 0) return false;
+    std::vector<uint8_t> bytes;
+    try {
+        if (!ReadWholeFile(path, bytes, static_cast<size_t>(maxFileSize))) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return ReadImage(std::move(bytes), maxFileSize);
+}
+
+bool CSewFile::ReadImage(std::vector<uint8_t> bytes, int maxFileSize) {
+    ClearImage();
+    const size_t size = bytes.size();
+    if (maxFileSize <= 0 || size < 1 || size > static_cast<size_t>(maxFileSize)) return false;
+    const uint8_t* b = bytes.data();
+    if (size < 8 || std::memcmp(b, kSignature, 4) != 0 || U16(b + 4) != kHeaderWord || U16(b + 6) != kHeaderVersion)
+        return false;
+
+    std::vector<Block> blocks;
+    size_t at = kFileHeader;
+    for (;;) {
+        if (at > size || size - at < kBlockHeader) return false;  // no end block
+        if (U16(b + at) != kBlockMarker) return false;
+        Block block;
+        block.length = U32(b + at + 2);
+        block.id = U16(b + at + 6);
+        block.offset = at + kBlockHeader;
+        if (block.length > size - block.offset) return false;  // reaches past the image
+        blocks.push_back(block);
+        if (block.id == kBlockEnd) break;
+        at = block.offset + block.length;
+    }
+
+    comment_.clear();
+    endCode_ = 111;
+    firstPoint_.Set(0, 0);
+    for (const Block& block : blocks) {
+        if (block.id >= 16 || parsed_[block.id]) continue;
+        if (block.id == kBlockSummary) {
+            if (block.length < kSummary) return false;
+            const uint8_t* s = b + block.offset;
+            firstPoint_.Set(static_cast<int16_t>(U16(s + 2)), static_cast<int16_t>(U16(s + 4)));
+            endCode_ = U16(s + 6);
+            parsed_[block.id] = true;
+        } else if (block.id == kBlockComment) {
+            const uint8_t* s = b + block.offset;
+            const size_t n = std::min(block.length, kCommentBytes);
+            size_t len = 0;
+            while (len < n && s[len] != 0) ++len;
+            comment_.assign(reinterpret_cast<const char*>(s), len);
+            parsed_[block.id] = true;
+        } else if (block.id == kBlockStitches) {
+            parsed_[block.id] = true;
+        }
+    }
+    if (!parsed_[kBlockSummary]) {
+        endCode_ = 111;
+    }
+    blocks_ = std::move(blocks);
+    image_ = std::move(bytes);
+    return true;
+}
+
+bool CSewFile::DecodeStitches(int maxStitches) {
+    needles_.clear();
+    needlesValid_ = false;
+    const Block* stitches = FindBlock(kBlockStitches);
+    if (!stitches || !FindBlock(kBlockSummary)) return false;
+
+    std::vector<CNeedlePoint> list;
+    try {
+        list.reserve(stitches->length / 2 + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    list.emplace_back(firstPoint_.x, firstPoint_.y, CNeedlePoint::ATTR_NONE);
+    const uint8_t* d = image_.data() + stitches->offset;
+    const size_t records = stitches->length / 2;  // a trailing odd byte holds no record
+    long long stitchCount = 0;
+    int triggersAtPoint = 0;
+    size_t r = 0;
+    while (r < records) {
+        const uint8_t control = d[2 * r];
+        const uint8_t kind = control & kKindMask;
+        if (kind == kStitchFirst || kind == kFeedFirst) {
+            const bool stitch = kind == kStitchFirst;
+            if (stitch && stitchCount >= maxStitches) return false;
+            const uint8_t further = stitch ? kStitchFurther : kFeedFurther;
+            long long dx = 0;
+            long long dy = 0;
+            do {
+                const uint8_t c = d[2 * r];
+                long long v = d[2 * r + 1];
+                if (c & kHighPart) v *= 256;
+                if (c & kNegative) v = -v;
+                if ((c & kAxisMask) == 0) dx += v;
+                else if ((c & kAxisMask) == kAxisY) dy += v;
+                ++r;
+            } while (r < records && (d[2 * r] & kKindMask) == further);
+            if (dx != 0 || dy != 0) {
+                const long long x = list.back().x + dx;
+                const long long y = list.back().y + dy;
+                if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max() ||
+                    y < std::numeric_limits<int>::min() || y > std::numeric_limits<int>::max())
+                    return false;
+                list.emplace_back(static_cast<int>(x), static_cast<int>(y),
+                                  stitch ? CNeedlePoint::STITCH : CNeedlePoint::FEED);
+                if (stitch) ++stitchCount;
+                triggersAtPoint = 0;
+            }
+        } else if (kind == kCodeFirst) {
+            const int number = control & 0x1F;
+            const ECodeId id = CodeOfNumber(number);
+            const uint8_t m = d[2 * r + 1];
+            int data = id == Code::PRESS_HEIGHT ? static_cast<int8_t>(m) : m;
+            int subData = 0;
+            if (id == Code::TRIGGER) subData = triggersAtPoint++;
+            ++r;
+            for (int position = 1; r < records && (d[2 * r] & kKindMask) == kCodeFurther; ++position, ++r) {
+                const int furtherNumber = d[2 * r] & 0x1F;
+                const int fm = d[2 * r + 1];
+                if (furtherNumber == 15) {
+                    data += fm * 256;
+                } else if (furtherNumber == 13) {
+                    if (position == 1) data += fm * 256;
+                    else if (position == 2) subData = fm;
+                    else if (position == 3) subData += fm * 256;
+                }
+            }
+            // Unknown numbers carry nothing the engine could keep or write back.
+            if (id == Code::CODE_NONE) continue;
+            if (id == Code::OPTION_OUT3 && data == 0) continue;
+            list.back().InsertCode(CNeedlePointCode(id, data, subData));
+            if (id == Code::END) break;
+        } else {
+            return false;  // 0x80, 0xA0, or a further record without its first record
+        }
+    }
+    needles_ = std::move(list);
+    needlesValid_ = true;
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
+    image_.clear();
+    if (!needlesValid_ || needles_.empty() || maxStitches <= 0 || maxPitch <= 0 || maxFileSize <= 0 ||
+        maxFileSize > kMaxFileSizeLimit)
+        return IMAGE_INVALID_LIMITS;
+    const CNeedlePoint& first = needles_.front();
+    // The summary holds the first point in 16 bits; a program that starts elsewhere cannot be stored.
+    if (!FitsI16(first.x) || !FitsI16(first.y)) return IMAGE_INVALID_LIMITS;
+
+    const size_t recordLimit = static_cast<size_t>(maxFileSize) - std::min<size_t>(kFixedSize, maxFileSize);
+    CRecords records(recordLimit);
+    records.Reserve(needles_.size() * 2 + 16);
+    int maxX = first.x, minX = first.x, maxY = first.y, minY = first.y;
+    records.Codes(first);
+    CPoint prev(first.x, first.y);
+    long long stitches = 0;
+    for (size_t i = 1; i < needles_.size(); ++i) {
+        const CNeedlePoint& p = needles_[i];
+        const long long dx = static_cast<long long>(p.x) - prev.x;
+        const long long dy = static_cast<long long>(p.y) - prev.y;
+        if (p.attr == CNeedlePoint::STITCH) {
+            if (++stitches >= maxStitches) return IMAGE_TOO_MANY_STITCHES;
+            if (dx > maxPitch || dx < -maxPitch || dy > maxPitch || dy < -maxPitch) return IMAGE_PITCH_OVER;
+            records.Move(dx, dy, kStitchFirst, kStitchFurther);
+        } else if (p.attr == CNeedlePoint::FEED) {
+            records.Move(dx, dy, kFeedFirst, kFeedFurther);
+        } else {
+            continue;
+        }
+        records.Codes(p);
+        prev.Set(p.x, p.y);
+        maxX = std::max(maxX, p.x);
+        minX = std::min(minX, p.x);
+        maxY = std::max(maxY, p.y);
+        minY = std::min(minY, p.y);
+    }
+    const size_t stitchBytes = records.Bytes();
+    if (kFixedSize + stitchBytes > static_cast<size_t>(maxFileSize)) return IMAGE_TOO_LARGE;
+
+    const std::vector<uint8_t>& rec = records.Data();
+    uint16_t sum = 0;
+    for (size_t i = 0; i + 1 < rec.size(); i += 2) sum = static_cast<uint16_t>(sum + U16(&rec[i]));
+    const uint16_t checksum = static_cast<uint16_t>(0u - sum);
+
+    std::tm now{};
+    uint32_t random = 0;
+    if (stampSet_) {
+        now = stampTime_;
+        random = stampRandom_;
+    } else {
+        const std::time_t t = std::time(nullptr);
+        localtime_r(&t, &now);
+        std::mt19937 generator(static_cast<std::mt19937::result_type>(t));
+        random = std::uniform_int_distribution<uint32_t>(0, 0x7FFFFFFFu)(generator);
+    }
+
+    image_.assign(kFixedSize + stitchBytes, 0);
+    uint8_t* img = image_.data();
+    std::memcpy(img, kSignature, 4);
+    PutU16(img + 4, kHeaderWord);
+    PutU16(img + 6, kHeaderVersion);
+    PutU32(img + 8, random);
+    size_t at = kFileHeader;
+    const auto block = [&](uint16_t id, size_t length) {
+        PutU16(img + at, kBlockMarker);
+        PutU32(img + at + 2, static_cast<uint32_t>(length));
+        PutU16(img + at + 6, id);
+        uint8_t* data = img + at + kBlockHeader;
+        at += kBlockHeader + length;
+        return data;
+    };
+    uint8_t* speeds = block(kBlockSpeeds, 8);
+    PutU16(speeds, 500);
+    PutU16(speeds + 2, 1000);
+    PutU16(speeds + 4, 500);
+    PutU16(speeds + 6, 1000);
+    uint8_t* summary = block(kBlockSummary, kSummary);
+    PutU16(summary, checksum);
+    PutU16(summary + 2, static_cast<uint16_t>(first.x));
+    PutU16(summary + 4, static_cast<uint16_t>(first.y));
+    PutU16(summary + 6, static_cast<uint16_t>(endCode_));
+    PutU16(summary + 8, 0xFFFF);
+    PutU16(summary + 10, static_cast<uint16_t>(maxX));
+    PutU16(summary + 12, static_cast<uint16_t>(minX));
+    PutU16(summary + 14, static_cast<uint16_t>(maxY));
+    PutU16(summary + 16, static_cast<uint16_t>(minY));
+    uint8_t* stitchData = block(kBlockStitches, stitchBytes);
+    if (stitchBytes) std::memcpy(stitchData, rec.data(), stitchBytes);
+    uint8_t* comment = block(kBlockComment, kCommentField);
+    std::memcpy(comment, comment_.data(), std::min(comment_.size(), kCommentBytes));
+    uint8_t* saved = block(kBlockSaveTime, kSaveTime);
+    PutU16(saved, static_cast<uint32_t>(now.tm_year + 1900));
+    PutU16(saved + 2, static_cast<uint32_t>(now.tm_mon + 1));
+    PutU16(saved + 4, static_cast<uint32_t>(now.tm_mday));
+    PutU16(saved + 6, static_cast<uint32_t>(now.tm_hour));
+    PutU16(saved + 8, static_cast<uint32_t>(now.tm_min));
+    PutU16(saved + 10, static_cast<uint32_t>(now.tm_sec / 2));
+    block(kBlockEnd, 0);
+    return IMAGE_OK;
+}
+
+bool CSewFile::Write(const std::string& path) const {
+    if (image_.empty()) return false;
+    return WriteWholeFile(path, image_);
+}
