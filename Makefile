@@ -36,7 +36,7 @@ test-engine: engine
 	@ctest --test-dir $(ENGINE_NATIVE) --output-on-failure -j $(JOBS)
 
 test-wasm: engine-wasm
-	@node --test engine/tests/node/
+	@node --test --test-reporter=spec engine/tests/node/*.test.mjs
 
 test-host: host
 	@if [ -f src/CMakeLists.txt ]; then ctest --test-dir $(BUILD)/host --output-on-failure; fi

@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   g++ clang cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-  emscripten node-acorn nodejs npm
+  emscripten node-acorn
   nlohmann-json3-dev libspdlog-dev libfmt-dev libbrotli-dev libcurl4-openssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  xvfb xauth chromium python3 python3-ezdxf libdxflib-dev
+  xvfb xauth chromium python3 python3-ezdxf libdxflib-dev libfast-float-dev
 )
 
 missing=()
@@ -19,6 +19,9 @@ for p in "${APT_PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+# Node.js may come from another repository that bundles npm; only ask Debian when absent.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   SUDO=""

@@ -1,4 +1,5 @@
-// Sewing-order optimiser: proposes outline orders and applies one.
+// Sewing-order optimiser: proposes outline orders by feed distance, turning angle or both,
+// and applies a chosen order as one history entry.
 #pragma once
 
 #include <vector>
@@ -11,19 +12,28 @@ class CProgramEditorData;
 
 struct COrderEntry {
     int index = 0;
-    bool swap = false;
+    bool swap = false;  // sewn in reverse, entered at its end point
+    bool operator==(const COrderEntry& o) const { return index == o.index && swap == o.swap; }
 };
+
+// Proposals: one entry per outline, or empty when some outline could not be placed.
+std::vector<COrderEntry> OptimizeByDistance(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap);
+std::vector<COrderEntry> OptimizeByAngle(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap);
+std::vector<COrderEntry> OptimizeOverall(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap);
+
+// Sum of the feed distances of an order from the start point (the largest double when an
+// entry or exit point is missing).
+double FeedDistanceOfOrder(const CPoint& startPoint, const COutlineList& outlines, const std::vector<COrderEntry>& order);
+
+// Improves an order by reversing runs of it (up to 3 passes; 3..500 entries).
+void RefineSewingOrder(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap,
+                       std::vector<COrderEntry>& order);
 
 class CSewingOrderOptimizer {
 public:
     explicit CSewingOrderOptimizer(CProgramEditorData& data) : data_(data) {}
 
-    // Proposals from a start point and a copy of the outline list.
-    static std::vector<COrderEntry> ByDistance(const COutlineList& outlines, const CPoint& start, bool allowSwap);
-    static std::vector<COrderEntry> ByAngle(const COutlineList& outlines, const CPoint& start, bool allowSwap);
-    static std::vector<COrderEntry> Overall(const COutlineList& outlines, const CPoint& start, bool allowSwap);
-
-    // Applies an order to the program as one history entry.
+    // Builds the list in the order of the entries (swapped outlines reversed) and commits it.
     EErrorCode Apply(const std::vector<COrderEntry>& order);
 
 private:

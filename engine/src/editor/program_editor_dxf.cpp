@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "editor/program_editor.h"
+#include "file/dxf/dxf_file.h"
 #include "file/file_io.h"
 
 using namespace prgstatus;
@@ -12,10 +13,18 @@ EErrorCode CProgramEditor::ExtractDxfData(const std::string&, const CDxfOptions&
     return err::FAIL;
 }
 
-std::vector<CDxfLayerInfo> CProgramEditor::GetDxfLayerInfo(const std::string&) const { return {}; }
+std::vector<CDxfLayerInfo> CProgramEditor::GetDxfLayerInfo(const std::string& path) const {
+    CDxfFile file;
+    if (file.Read(path) != 0) return {};
+    return file.GetLayerInfo();
+}
 
-EErrorCode CProgramEditor::SaveDxfFile(const std::string&) {
+EErrorCode CProgramEditor::SaveDxfFile(const std::string& path) {
     const std::vector<CNeedlePoint> list = GetNeedlePoints();
     if (list.size() < 2) return err::FAIL_NO_STITCH;
-    return err::FAIL;
+    CDxfFile file;
+    const int result = file.Write(path, list);
+    if (result < 0) return err::FAIL;
+    if (result & CDxfFile::WRITE_NO_STITCH) return err::FAIL_NO_STITCH;
+    return err::SUCCESS;
 }

@@ -129,6 +129,9 @@ public:
     void SetSewingPropertyField(int index, int value) { sewingProperty.Set(index, value); }
     void SetConnectionType(int value) { sewingProperty.connectionType = value; }
 
+    // Reverses the sewing direction: punch points, sides and ends of the property, needle points.
+    EErrorCode Reverse();
+
     // Division of a polyline at punch point k into two open polylines.
     EErrorCode DivideAtPunchPoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
 

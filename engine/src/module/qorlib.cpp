@@ -363,9 +363,9 @@ EErrorCode RegenerateSewingPoints(const std::vector<int>& indices) { OUTLINE_OP(
 
 COrderProposals ComputeOptimizedSewingOrders(const COutlineList& outlines, const CPoint& start, bool allowSwapStartEnd) {
     COrderProposals r;
-    r.distance = CSewingOrderOptimizer::ByDistance(outlines, start, allowSwapStartEnd);
-    r.angle = CSewingOrderOptimizer::ByAngle(outlines, start, allowSwapStartEnd);
-    r.overall = CSewingOrderOptimizer::Overall(outlines, start, allowSwapStartEnd);
+    r.distance = OptimizeByDistance(start, outlines, allowSwapStartEnd);
+    r.angle = OptimizeByAngle(start, outlines, allowSwapStartEnd);
+    r.overall = OptimizeOverall(start, outlines, allowSwapStartEnd);
     const size_t n = outlines.size();
     r.error = (r.distance.size() == n && r.angle.size() == n && r.overall.size() == n) ? err::SUCCESS : err::FAIL;
     return r;
