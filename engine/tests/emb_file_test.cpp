@@ -523,8 +523,17 @@ TEST(EmbFile, ReaderRefusesMalformedImages) {
         set16(b, at, v & 0xFFFF);
         set16(b, at + 2, v >> 16);
     };
+    const auto setUnit = [](std::vector<uint8_t>& b, double unit) {
+        Image f;
+        f.F64(0, unit);
+        std::copy(f.Bytes().begin(), f.Bytes().end(), b.begin() + 184);
+    };
     const std::vector<Case> cases = {
         {"empty", [](auto& b) { b.clear(); }, err::FAIL},
+        {"unit not a number", [&](auto& b) { setUnit(b, std::nan("")); }, err::FAIL},
+        {"infinite unit", [&](auto& b) { setUnit(b, HUGE_VAL); }, err::FAIL},
+        {"unit too coarse for the engine's range", [&](auto& b) { setUnit(b, 0.05 * 16385); }, err::FAIL},
+        {"negative unit too coarse", [&](auto& b) { setUnit(b, -0.05 * 16385); }, err::FAIL},
         {"shorter than the headers", [](auto& b) { b.resize(2331); }, err::FAIL},
         {"truncated by one byte", [](auto& b) { b.pop_back(); }, err::FAIL},
         {"one byte too many", [](auto& b) { b.push_back(0); }, err::FAIL},
@@ -548,6 +557,31 @@ TEST(EmbFile, ReaderRefusesMalformedImages) {
         COutlineList read;
         EXPECT_EQ(ReadOutlines(bytes, read), c.code);
     }
+}
+
+TEST(EmbFile, ReadingRoundsHalfAwayFromZero) {
+    struct Case {
+        int storedX, storedY;
+        CPoint start;
+    };
+    // unit 0.025 mm: a stored value counts half an engine unit; y is negated after rounding
+    for (const Case& c : {Case{1, -3, CPoint(1, 2)}, Case{-1, 3, CPoint(-1, -2)}, Case{3, 1, CPoint(2, -1)},
+                          Case{-5, 0, CPoint(-3, 0)}, Case{4, -4, CPoint(2, 2)}}) {
+        Image f = SmallProgramFile();
+        f.F64(184, 0.025).Point(274, c.storedX, c.storedY);
+        CEmbFile emb;
+        ASSERT_EQ(emb.ReadImage(f.Bytes(), CEmbFile::kReadLimit), err::SUCCESS);
+        EXPECT_EQ(emb.GetStartPoint(), c.start) << c.storedX << "," << c.storedY;
+    }
+}
+
+TEST(EmbFile, CoarseUnitsScaleEveryPoint) {
+    Image f = SmallProgramFile();
+    f.F64(184, 0.05 * 16384);  // the coarsest unit read: 16384 engine units per file unit
+    CEmbFile emb;
+    ASSERT_EQ(emb.ReadImage(f.Bytes(), CEmbFile::kReadLimit), err::SUCCESS);
+    EXPECT_EQ(emb.GetSewingAreaWidth(), 20000 * 16384);
+    ASSERT_EQ(emb.ToOutlines(CMachine()), err::FAIL_PITCH_OVER);
 }
 
 TEST(EmbFile, RunsThatStopEndAnOutlinesNeedleData) {

@@ -41,6 +41,8 @@ constexpr size_t kMaxRecordLength = 65535;
 constexpr size_t kRunHeader = 14;
 constexpr size_t kMaxRunRecords = 65535;
 constexpr size_t kReadPadding = 512;
+// Largest factor from file units to engine units: 65535 file units stay within 2^30.
+constexpr double kMaxReadFactor = 16384.0;
 
 constexpr uint8_t kGroupLine = 0;
 constexpr uint8_t kGroupSpline = 3;
@@ -88,13 +90,17 @@ inline void PutF64(uint8_t* p, double d) {
     for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
-// Half away from zero, saturated to the int range; NaN gives 0.
+// Half away from zero, saturated to the int range; NaN gives 0. (std::round without the call:
+// inside the int range the truncated value and the fraction are exact.)
 inline long long RoundSat(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<long long>(r);
+    if (!(v == v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    long long t = static_cast<long long>(v);
+    const double f = v - static_cast<double>(t);
+    if (f >= 0.5) ++t;
+    else if (f <= -0.5) --t;
+    return t;
 }
 inline int Saturate(long long v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -701,6 +707,7 @@ public:
     void DecodeNeedleData(size_t at, size_t length, std::vector<CNeedlePoint>& out, CPendingCodes& pending) const {
         const uint8_t* q = image_ + at;
         const uint8_t* end = q + length;
+        out.reserve(out.size() + length / 4);  // at most one point per record
         while (q < end) {
             if (static_cast<size_t>(end - q) < kRunHeader) Fail();
             const size_t count = U16(q + 12);
@@ -872,18 +879,21 @@ private:
 };
 
 // Completion of a read outline against the machine.
+// Completion of a read outline against the machine: outline mask, pitch check, then the needle
+// points with their mask and the range check.
 EErrorCode CompleteOutline(COutline& o, std::vector<CNeedlePoint>&& points, const CMachine& machine) {
-    o.SetNeedlePoints(std::move(points), machine, false);
     if (o.type == COutline::TYPE_OUTLINE && !o.punchPoints.empty()) {
         const EErrorCode rc = o.UpdateOutlineMask();
         if (rc != err::SUCCESS) return rc;
     }
-    const std::vector<CNeedlePoint>& np = o.needlePoints;
-    for (size_t i = 1; i < np.size(); ++i) {
-        if (np[i].attr == CNeedlePoint::STITCH && !(np[i].Position() - np[i - 1].Position()).IsWithin(machine.maxPitch))
-            return err::FAIL_PITCH_OVER;
+    const long long limit = machine.maxPitch;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (points[i].attr != CNeedlePoint::STITCH) continue;
+        const long long dx = static_cast<long long>(points[i].x) - points[i - 1].x;
+        const long long dy = static_cast<long long>(points[i].y) - points[i - 1].y;
+        if (dx > limit || dx < -limit || dy > limit || dy < -limit) return err::FAIL_PITCH_OVER;
     }
-    return o.UpdateNeedlePointMask(machine);
+    return o.SetNeedlePoints(std::move(points), machine, machine.checkInRange);
 }
 
 std::string Bytes(const uint8_t* p, size_t n) {
@@ -956,6 +966,10 @@ EErrorCode CEmbFile::ReadImage(std::vector<uint8_t> bytes, size_t sizeLimit) {
     comment_ = Bytes(b + kOffComment, kCommentBytes);
     modelName_ = Bytes(b + kOffModelName, kModelNameBytes);
     unit_ = F64(b + kOffUnit);
+    // A unit that is no number, or so coarse that 16-bit values leave the range in which the
+    // engine can subtract coordinates, is refused (a unit of 0, as in a file of headers only, puts
+    // every point at the origin).
+    if (!std::isfinite(unit_) || std::fabs(unit_ / 0.05) > kMaxReadFactor) return err::FAIL;
     factor_ = unit_ / 0.05;
     areaWidth_ = Saturate(RoundSat(U16(b + kOffAreaWidth) * factor_));
     areaHeight_ = Saturate(RoundSat(U16(b + kOffAreaHeight) * factor_));
