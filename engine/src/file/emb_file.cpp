@@ -102,6 +102,32 @@ inline long long RoundSat(double v) {
     else if (f <= -0.5) --t;
     return t;
 }
+// Half away from zero for finite values well inside the long long range.
+inline long long RoundNear(double v) {
+    const long long t = static_cast<long long>(v);
+    const double f = v - static_cast<double>(t);
+    return t + (f >= 0.5 ? 1 : 0) - (f <= -0.5 ? 1 : 0);
+}
+
+// Engine coordinates to file units: round(v * k), saturated. The selected factors are whole
+// numbers, for which the product is exact and needs no rounding.
+class CScale {
+public:
+    explicit CScale(double k) : k_(k), whole_(k == std::floor(k) && std::fabs(k) <= 1024.0), ik_(static_cast<long long>(k)) {}
+    long long operator()(long long v) const {
+        if (!whole_) return RoundSat(static_cast<double>(v) * k_);
+        const long long r = v * ik_;
+        if (r > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+        if (r < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+        return r;
+    }
+
+private:
+    double k_;
+    bool whole_;
+    long long ik_;
+};
+
 inline int Saturate(long long v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
@@ -150,7 +176,7 @@ struct CWriteError {
 class CRecordWriter {
 public:
     CRecordWriter(CBlock& outlines, CBlock& stitches, double factor)
-        : outlines_(outlines), stitches_(stitches), factor_(factor) {}
+        : outlines_(outlines), stitches_(stitches), scale_(factor) {}
 
     EErrorCode Write(const COutline& o) {
         try {
@@ -177,8 +203,8 @@ private:
 
     // Engine point to the file's 4-byte form; false when it does not fit 16 bits.
     bool Encode(const CPoint& p, uint8_t* out) const {
-        const long long x = RoundSat(static_cast<double>(p.x) * factor_);
-        const long long y = RoundSat(-static_cast<double>(p.y) * factor_);
+        const long long x = scale_(p.x);
+        const long long y = scale_(-static_cast<long long>(p.y));
         if (x < -32768 || x > 32767 || y < -32768 || y > 32767) return false;
         PutU16(out, static_cast<uint32_t>(x));
         PutU16(out + 2, static_cast<uint32_t>(y));
@@ -487,11 +513,36 @@ private:
         }
     }
 
+    // Appends pts[from..] to the open stitch run while they are STITCH points without codes,
+    // before the last point and within the run's record limit; the number appended.
+    size_t AppendPlainStitches(Run& run, const std::vector<CNeedlePoint>& pts, size_t from) {
+        size_t end = from;
+        const size_t room = kMaxRunRecords - run.count;
+        while (end + 1 < pts.size() && end - from < room && pts[end].attr == CNeedlePoint::STITCH &&
+               pts[end].codes.empty())
+            ++end;
+        const size_t n = end - from;
+        if (n == 0) return 0;
+        uint8_t* out = TakeStitch(4 * n);
+        for (size_t k = from; k < end; ++k, out += 4) EncodeOrFail(pts[k], out);
+        run.count += n;
+        return n;
+    }
+
     void WriteNeedleData(const COutline& o) {
         const std::vector<CNeedlePoint>& pts = o.needlePoints;
         Run run;
         CPoint p;
         for (size_t i = 0; i < pts.size(); ++i) {
+            if (run.kind == ERun::Stitch) {
+                // Stitches without codes that are not the last point only extend the open run.
+                const size_t added = AppendPlainStitches(run, pts, i);
+                if (added > 0) {
+                    i += added - 1;
+                    p.Set(pts[i].x, pts[i].y);
+                    continue;
+                }
+            }
             const CNeedlePoint& P = pts[i];
             const bool first = i == 0;
             const bool last = i + 1 == pts.size();
@@ -575,7 +626,7 @@ private:
 
     CBlock& outlines_;
     CBlock& stitches_;
-    double factor_;
+    CScale scale_;
 };
 
 // ---------------------------------------------------------------- reading
@@ -662,10 +713,12 @@ public:
     CImageReader(const uint8_t* image, double factor, const CPoint& origin)
         : image_(image), factor_(factor), origin_(origin) {}
 
+    // The factor read is at most kMaxReadFactor, so that values and origin stay within 2^30 and
+    // neither the rounding nor the difference needs saturation.
     CPoint Decode(const uint8_t* p) const {
-        const long long x = RoundSat(I16(p) * factor_) - origin_.x;
-        const long long y = static_cast<long long>(origin_.y) - RoundSat(I16(p + 2) * factor_);
-        return CPoint(Saturate(x), Saturate(y));
+        const long long x = RoundNear(I16(p) * factor_) - origin_.x;
+        const long long y = static_cast<long long>(origin_.y) - RoundNear(I16(p + 2) * factor_);
+        return CPoint(static_cast<int>(x), static_cast<int>(y));
     }
     static void Fail() { throw CReadError{}; }
 
@@ -1065,15 +1118,28 @@ EErrorCode CEmbFile::MakeImage() {
 
     unit_ = SelectUnit(areaWidth_, areaHeight_);
     factor_ = 0.05 / unit_;
+    const CScale scale(factor_);
+    // The conversion keeps the order of values, so the extremes of the needle points decide.
+    bool any = false;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (const COutline& o : outlines_) {
         for (const CNeedlePoint& p : o.needlePoints) {
-            const long long x = RoundSat(static_cast<double>(p.x) * factor_);
-            const long long y = RoundSat(-static_cast<double>(p.y) * factor_);
-            if (x < -32768 || x > 32767 || y < -32768 || y > 32767) return err::FAIL_EMB_COORD_OUT_OF_RANGE;
+            if (!any) {
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+                any = true;
+            }
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
         }
     }
-    const long long sx = RoundSat(static_cast<double>(startPoint_.x) * factor_);
-    const long long sy = RoundSat(-static_cast<double>(startPoint_.y) * factor_);
+    if (any && (scale(minX) < -32768 || scale(maxX) > 32767 || scale(-static_cast<long long>(maxY)) < -32768 ||
+                scale(-static_cast<long long>(minY)) > 32767))
+        return err::FAIL_EMB_COORD_OUT_OF_RANGE;
+    const long long sx = scale(startPoint_.x);
+    const long long sy = scale(-static_cast<long long>(startPoint_.y));
     if (sx < -32768 || sx > 32767 || sy < -32768 || sy > 32767) return err::FAIL_EMB_COORD_OUT_OF_RANGE;
 
     if (outlines_.empty()) return err::FAIL;
@@ -1103,7 +1169,7 @@ EErrorCode CEmbFile::MakeImage() {
     std::memcpy(img + kOffConstants, kConstantTable, sizeof kConstantTable);
     PutF64(img + kOffUnit, unit_);
     const auto side = [&](int v) {
-        const long long s = RoundSat(static_cast<double>(v) * factor_);
+        const long long s = scale(v);
         return static_cast<uint32_t>(s > 65535 ? 65535 : s);
     };
     PutU16(img + kOffAreaWidth, side(areaWidth_));

@@ -102,14 +102,18 @@ class CRecords {
 public:
     explicit CRecords(size_t limit) : limit_(limit) {}
     void Add(uint8_t control, uint8_t magnitude) {
+        if (count_ + 2 <= limit_) {
+            if (count_ + 2 > bytes_.size()) bytes_.resize(std::min(limit_, std::max<size_t>(64, bytes_.size() * 2)));
+            bytes_[count_] = control;
+            bytes_[count_ + 1] = magnitude;
+        }
         count_ += 2;
-        if (count_ > limit_) return;
-        bytes_.push_back(control);
-        bytes_.push_back(magnitude);
     }
+    // Bytes of all records, also those past the limit that were counted but not stored.
     size_t Bytes() const { return count_; }
-    const std::vector<uint8_t>& Data() const { return bytes_; }
-    void Reserve(size_t n) { bytes_.reserve(std::min(n, limit_)); }
+    // The stored records (all of them while Bytes() is within the limit).
+    const uint8_t* Data() const { return bytes_.data(); }
+    void Reserve(size_t n) { bytes_.resize(std::min(n, limit_)); }
 
     void Move(long long dx, long long dy, uint8_t first, uint8_t further) {
         bool isFirst = true;
@@ -385,9 +389,9 @@ int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
     const size_t stitchBytes = records.Bytes();
     if (kFixedSize + stitchBytes > static_cast<size_t>(maxFileSize)) return IMAGE_TOO_LARGE;
 
-    const std::vector<uint8_t>& rec = records.Data();
-    uint16_t sum = 0;
-    for (size_t i = 0; i + 1 < rec.size(); i += 2) sum = static_cast<uint16_t>(sum + U16(&rec[i]));
+    const uint8_t* rec = records.Data();
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 1 < stitchBytes; i += 2) sum += U16(rec + i);
     const uint16_t checksum = static_cast<uint16_t>(0u - sum);
 
     std::tm now{};
@@ -433,7 +437,7 @@ int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
     PutU16(summary + 14, static_cast<uint16_t>(maxY));
     PutU16(summary + 16, static_cast<uint16_t>(minY));
     uint8_t* stitchData = block(kBlockStitches, stitchBytes);
-    if (stitchBytes) std::memcpy(stitchData, rec.data(), stitchBytes);
+    if (stitchBytes) std::memcpy(stitchData, rec, stitchBytes);
     uint8_t* comment = block(kBlockComment, kCommentField);
     std::memcpy(comment, comment_.data(), std::min(comment_.size(), kCommentBytes));
     uint8_t* saved = block(kBlockSaveTime, kSaveTime);
