@@ -493,6 +493,27 @@ TEST(EmbFile, BlocksBeyondTheBufferAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.emb")));
 }
 
+TEST(EmbFile, EveryBufferTooSmallForABlockIsRefused) {
+    // The small program needs 232 bytes of outline block and 100 of stitch block.
+    const COutlineList program = SmallProgram();
+    for (size_t size = 0; size <= 240; ++size) {
+        SCOPED_TRACE(size);
+        CEmbFile emb;
+        emb.SetBlockBufferSize(size);
+        emb.SetOutlines(program);
+        emb.SetSewingArea(1000, 800);
+        emb.SetComment("Hi");
+        emb.SetModelName("M1");
+        if (size < 232) {
+            EXPECT_EQ(emb.MakeImage(), err::FAIL);
+            EXPECT_TRUE(emb.Image().empty());
+        } else {
+            ASSERT_EQ(emb.MakeImage(), err::SUCCESS);
+            EXPECT_EQ(emb.Image(), SmallProgramFile().Bytes());
+        }
+    }
+}
+
 TEST(EmbFile, LongRunsAreSplitAndReadBackWhole) {
     std::vector<CNeedlePoint> points;
     for (int i = 0; i < 70000; ++i) points.push_back(NP(i % 200, i / 200, i ? CNeedlePoint::STITCH : CNeedlePoint::ATTR_NONE));

@@ -169,37 +169,34 @@ private:
     size_t size_ = 0;
 };
 
-struct CWriteError {
-    EErrorCode code;
-};
-
 class CRecordWriter {
 public:
     CRecordWriter(CBlock& outlines, CBlock& stitches, double factor)
         : outlines_(outlines), stitches_(stitches), scale_(factor) {}
 
+    // The first failure of the writer; once it is set the writing stops and nothing more lands in
+    // the blocks (the engine is built without exceptions in the WebAssembly module).
     EErrorCode Write(const COutline& o) {
-        try {
-            WriteOutline(o);
-        } catch (const CWriteError& e) {
-            return e.code;
-        }
-        return err::SUCCESS;
+        WriteOutline(o);
+        return error_;
     }
 
 private:
-    static void Fail(EErrorCode code = err::FAIL) { throw CWriteError{code}; }
+    void Fail(EErrorCode code = err::FAIL) {
+        if (error_ == err::SUCCESS) error_ = code;
+    }
+    bool Failed() const { return error_ != err::SUCCESS; }
 
-    uint8_t* TakeOutline(size_t n) {
-        uint8_t* p = outlines_.Take(n);
-        if (!p) Fail();
-        return p;
+    // Zeroed space at the end of a block; after a failure, space that is thrown away.
+    uint8_t* Take(CBlock& block, size_t n) {
+        uint8_t* p = Failed() ? nullptr : block.Take(n);
+        if (p) return p;
+        Fail();
+        scratch_.assign(n, 0);
+        return scratch_.data();
     }
-    uint8_t* TakeStitch(size_t n) {
-        uint8_t* p = stitches_.Take(n);
-        if (!p) Fail();
-        return p;
-    }
+    uint8_t* TakeOutline(size_t n) { return Take(outlines_, n); }
+    uint8_t* TakeStitch(size_t n) { return Take(stitches_, n); }
 
     // Engine point to the file's 4-byte form; false when it does not fit 16 bits.
     bool Encode(const CPoint& p, uint8_t* out) const {
@@ -210,19 +207,23 @@ private:
         PutU16(out + 2, static_cast<uint32_t>(y));
         return true;
     }
-    void EncodeOrFail(const CPoint& p, uint8_t* out) const {
+    void EncodeOrFail(const CPoint& p, uint8_t* out) {
         if (!Encode(p, out)) Fail(err::FAIL_EMB_COORD_OUT_OF_RANGE);
     }
-    static void EncodeTangent(const CPunchPoint& p, uint8_t* out) {
+    void EncodeTangent(const CPunchPoint& p, uint8_t* out) {
         const long long tx = p.tangentX;
         const long long ty = -static_cast<long long>(p.tangentY);
-        if (tx < -32768 || tx > 32767 || ty < -32768 || ty > 32767) Fail(err::FAIL_EMB_COORD_OUT_OF_RANGE);
+        if (tx < -32768 || tx > 32767 || ty < -32768 || ty > 32767) {
+            Fail(err::FAIL_EMB_COORD_OUT_OF_RANGE);
+            return;
+        }
         PutU16(out, static_cast<uint32_t>(tx));
         PutU16(out + 2, static_cast<uint32_t>(ty));
     }
 
     void WriteOutline(const COutline& o) {
         if (o.type != COutline::TYPE_OUTLINE && o.type != COutline::TYPE_VIRTUAL) Fail();
+        if (Failed()) return;
         const size_t recordStart = outlines_.Size();
         TakeOutline(kRecordHeader);
         const size_t dataStart = stitches_.Size();
@@ -235,8 +236,12 @@ private:
         } else {
             TakeOutline(kVirtualRecord - kRecordHeader);
         }
+        if (Failed()) return;
         const size_t length = outlines_.Size() - recordStart;
-        if (length > kMaxRecordLength) Fail();
+        if (length > kMaxRecordLength) {
+            Fail();
+            return;
+        }
 
         uint8_t* h = outlines_.At(recordStart);
         PutU16(h, o.type == COutline::TYPE_OUTLINE ? 1 : 4);
@@ -270,6 +275,7 @@ private:
     void WriteProperty(const COutline& o) {
         const int lineType = LineTypeCode(o.subType);
         if (lineType < 0) Fail();
+        if (Failed()) return;
         const CSewingProperty& s = o.sewingProperty;
         uint8_t* r = TakeOutline(kPropertyRecord);
         PutU16(r + 8, 8);
@@ -318,10 +324,10 @@ private:
     }
     void CloseGroup(Group& g) {
         if (!g.open) return;
+        g.open = false;
         // An arc is always its start and two points; anything else cannot be read back.
         if (g.kind == kGroupArc && g.slots != 5) Fail();
-        PutU16(outlines_.At(g.countAt), static_cast<uint32_t>(g.slots));
-        g.open = false;
+        if (!Failed()) PutU16(outlines_.At(g.countAt), static_cast<uint32_t>(g.slots));
     }
     uint8_t* Slot(Group& g) {
         ++g.slots;
@@ -344,21 +350,22 @@ private:
     void WritePunchPoints(const COutline& o) {
         const std::vector<CPunchPoint>& pts = o.punchPoints;
         if (pts.empty()) Fail();
+        if (Failed()) return;
         switch (pts.front().attr) {
             case CPunchPoint::ATTR_NONE: WritePolyline(pts); break;
             case CPunchPoint::CIRCLE:
-                if (pts.size() != 2) Fail();
+                if (pts.size() != 2) return Fail();
                 WriteFixedGroup(kGroupCircle, &pts[1], &pts[0], nullptr, nullptr, nullptr);
                 break;
             case CPunchPoint::CIRCLE3:
-                if (pts.size() != 3) Fail();
+                if (pts.size() != 3) return Fail();
                 WriteFixedGroup(kGroupCircle, nullptr, nullptr, &pts[0], &pts[1], &pts[2]);
                 break;
             case CPunchPoint::ELLIPSE:
-                if (pts.size() != 3) Fail();
+                if (pts.size() != 3) return Fail();
                 WriteFixedGroup(kGroupEllipse, &pts[1], &pts[0], &pts[2], nullptr, nullptr);
                 break;
-            default: Fail();
+            default: return Fail();
         }
         TakeOutline(1)[0] = kGroupEnd;
     }
@@ -367,14 +374,14 @@ private:
         Group g;
         const CPunchPoint* prev = &pts.front();
         EPunchPointAttr prevAttr = CPunchPoint::ATTR_NONE;
-        for (size_t i = 1; i < pts.size(); ++i) {
+        for (size_t i = 1; i < pts.size() && !Failed(); ++i) {
             const CPunchPoint& p = pts[i];
             if (p.attr == CPunchPoint::ATTR_NONE) {
                 prev = &p;
                 prevAttr = CPunchPoint::ATTR_NONE;
                 continue;
             }
-            if (p.attr != CPunchPoint::LINE && p.attr != CPunchPoint::SPLINE && p.attr != CPunchPoint::ARC) Fail();
+            if (p.attr != CPunchPoint::LINE && p.attr != CPunchPoint::SPLINE && p.attr != CPunchPoint::ARC) return Fail();
             if (p.attr != prevAttr) {
                 CloseGroup(g);
                 if (p.attr == CPunchPoint::LINE) {
@@ -442,7 +449,7 @@ private:
         if (run.count >= kMaxRunRecords) {
             // Too long for one run: the next run starts where this one ends.
             const ERun kind = run.kind;
-            const bool basting = stitches_.At(run.header)[5] != 0;
+            const bool basting = *RunByte(run, 5) != 0;
             CloseRun(run);
             OpenRun(run, kind, from, to, basting);
             return;
@@ -452,11 +459,17 @@ private:
     }
     void CloseRun(Run& run) {
         if (run.kind == ERun::None) return;
-        PutU16(stitches_.At(run.header) + 12, static_cast<uint32_t>(run.count));
+        if (!Failed()) PutU16(stitches_.At(run.header) + 12, static_cast<uint32_t>(run.count));
         run.kind = ERun::None;
         run.count = 1;
     }
-    uint8_t* RunByte(const Run& run, size_t offset) { return stitches_.At(run.header) + offset; }
+    uint8_t* RunByte(const Run& run, size_t offset) {
+        if (Failed()) {
+            scratch_.assign(kRunHeader, 0);
+            return scratch_.data() + offset;
+        }
+        return stitches_.At(run.header) + offset;
+    }
 
     static bool CountsAsCodeRun(ECodeId id, bool first) {
         switch (id) {
@@ -509,7 +522,7 @@ private:
                 h[6] = (data & 2) ? 1 : 0;
                 h[7] = (data & 4) ? 1 : 0;
                 break;
-            default: Fail();
+            default: Fail(); break;
         }
     }
 
@@ -533,7 +546,7 @@ private:
         const std::vector<CNeedlePoint>& pts = o.needlePoints;
         Run run;
         CPoint p;
-        for (size_t i = 0; i < pts.size(); ++i) {
+        for (size_t i = 0; i < pts.size() && !Failed(); ++i) {
             if (run.kind == ERun::Stitch) {
                 // Stitches without codes that are not the last point only extend the open run.
                 const size_t added = AppendPlainStitches(run, pts, i);
@@ -606,6 +619,7 @@ private:
                         break;
                     }
                     Fail();
+                    break;
                 }
             }
 
@@ -627,6 +641,8 @@ private:
     CBlock& outlines_;
     CBlock& stitches_;
     CScale scale_;
+    EErrorCode error_ = err::SUCCESS;
+    std::vector<uint8_t> scratch_;
 };
 
 // ---------------------------------------------------------------- reading
@@ -706,8 +722,6 @@ private:
     std::vector<int> triggers_;
 };
 
-struct CReadError {};
-
 class CImageReader {
 public:
     CImageReader(const uint8_t* image, double factor, const CPoint& origin)
@@ -720,11 +734,13 @@ public:
         const long long y = static_cast<long long>(origin_.y) - RoundNear(I16(p + 2) * factor_);
         return CPoint(static_cast<int>(x), static_cast<int>(y));
     }
-    static void Fail() { throw CReadError{}; }
+    // Set by a record, group or run that reaches past its block; the file is then refused.
+    bool Malformed() const { return malformed_; }
+    void Fail() const { malformed_ = true; }
 
     // Kind-1 record: subtype, punch points and (when they decode without a stop) the property.
     void DecodeOutlineRecord(size_t at, size_t length, bool hasNeedleData, COutline& o) const {
-        if (length < kRecordHeader + kPropertyRecord) Fail();
+        if (length < kRecordHeader + kPropertyRecord) return Fail();
         const uint8_t* rec = image_ + at;
         const uint8_t* prop = rec + kRecordHeader;
         const uint8_t* g = prop + kPropertyRecord;
@@ -762,11 +778,11 @@ public:
         const uint8_t* end = q + length;
         out.reserve(out.size() + length / 4);  // at most one point per record
         while (q < end) {
-            if (static_cast<size_t>(end - q) < kRunHeader) Fail();
+            if (static_cast<size_t>(end - q) < kRunHeader) return Fail();
             const size_t count = U16(q + 12);
             if (q[0] != kRunHeader || count == 0) return;
             const uint8_t* recs = q + kRunHeader;
-            if (static_cast<size_t>(end - recs) / 4 < count) Fail();
+            if (static_cast<size_t>(end - recs) / 4 < count) return Fail();
             const uint8_t type = q[3];
             if (q[11] == 0) {
                 pending.Record(q);
@@ -804,11 +820,19 @@ private:
     }
 
     // A group header and its slots, checked against the end of the record.
-    static const uint8_t* GroupSlots(const uint8_t* g, const uint8_t* end, size_t& count) {
-        if (end - g < 3) Fail();
+    // Null (and the file malformed) when they reach past it.
+    const uint8_t* GroupSlots(const uint8_t* g, const uint8_t* end, size_t& count) const {
+        count = 0;
+        if (end - g < 3) {
+            Fail();
+            return nullptr;
+        }
         count = U16(g + 1);
         const uint8_t* slots = g + 3;
-        if (static_cast<size_t>(end - slots) / 4 < count) Fail();
+        if (static_cast<size_t>(end - slots) / 4 < count) {
+            Fail();
+            return nullptr;
+        }
         return slots;
     }
     static CPoint Tangent(const uint8_t* p) { return CPoint(I16(p), -static_cast<int>(I16(p + 2))); }
@@ -824,6 +848,7 @@ private:
             if (kind != kGroupLine && kind != kGroupSpline && kind != kGroupArc) return false;
             size_t count = 0;
             const uint8_t* s = GroupSlots(g, end, count);
+            if (!s) return false;
             if (kind == kGroupLine) {
                 if (count > kMaxGroupSlots) return false;
                 for (size_t i = 0; i < count; ++i) {
@@ -864,7 +889,7 @@ private:
         if (g >= end || g[0] != kGroupCircle) return false;
         size_t count = 0;
         const uint8_t* s = GroupSlots(g, end, count);
-        if (count != 5) return false;
+        if (!s || count != 5) return false;
         const CPoint zero(0, 0);
         const CPoint a = Decode(s + 8), b = Decode(s + 12), c = Decode(s + 16);
         if (a == zero && b == zero && c == zero) {
@@ -885,7 +910,7 @@ private:
         if (g >= end || g[0] != kGroupEllipse) return false;
         size_t count = 0;
         const uint8_t* s = GroupSlots(g, end, count);
-        if (count != 5) return false;
+        if (!s || count != 5) return false;
         o.punchPoints.emplace_back(Decode(s + 4), CPunchPoint::ELLIPSE);
         o.punchPoints.emplace_back(Decode(s), CPunchPoint::ELLIPSE);
         o.punchPoints.emplace_back(Decode(s + 8), CPunchPoint::ELLIPSE);
@@ -929,6 +954,7 @@ private:
     const uint8_t* image_;
     double factor_;
     CPoint origin_;
+    mutable bool malformed_ = false;
 };
 
 // Completion of a read outline against the machine.
@@ -1076,6 +1102,7 @@ EErrorCode CEmbFile::ToOutlines(const CMachine& machine) {
 
             points.clear();
             if (dataLength > 0) reader.DecodeNeedleData(static_cast<size_t>(dataStart), dataLength, points, pending);
+            if (reader.Malformed()) return err::FAIL;
             if (pending.Pending()) {
                 if (!points.empty()) {
                     pending.ApplyTo(points.back());
@@ -1099,8 +1126,6 @@ EErrorCode CEmbFile::ToOutlines(const CMachine& machine) {
             points = std::vector<CNeedlePoint>();
             at += length;
         }
-    } catch (const CReadError&) {
-        return err::FAIL;
     } catch (const std::bad_alloc&) {
         return err::FAIL_LACK_OF_MEMORY;
     }
