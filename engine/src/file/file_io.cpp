@@ -32,6 +32,11 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
             return false;
         }
     }
+#ifdef __EMSCRIPTEN__
+    // The in-memory file system keeps a file that a rename replaces in its name lookup, where it
+    // shows up again once the new file is removed; removing the old file first avoids that.
+    std::remove(path.c_str());
+#endif
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
         return false;
