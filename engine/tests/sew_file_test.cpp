@@ -262,6 +262,19 @@ TEST(SewFile, DecoderRefusals) {
         {0x00, 1},              // further feed record without its first record
         {0xC0, 1},              // further code record without its first record
     };
+    // Feeds of 255 x 255 x 256 units each: 64 of them stay within 2^30 engine units, 65 do not.
+    const auto feeds = [](int n) {
+        std::vector<uint8_t> r;
+        for (int i = 0; i < n; ++i) {
+            r.insert(r.end(), {0x22, 255});
+            for (int k = 0; k < 254; ++k) r.insert(r.end(), {0x02, 255});
+        }
+        return r;
+    };
+    std::vector<CNeedlePoint> far;
+    ASSERT_TRUE(Decode(FileWithRecords(feeds(64)).Bytes(), far));
+    EXPECT_EQ(far.back().x, 10 + 64 * 255 * 255 * 256);
+    EXPECT_FALSE(Decode(FileWithRecords(feeds(65)).Bytes(), far));
     for (size_t i = 0; i < bad.size(); ++i) {
         SCOPED_TRACE(i);
         std::vector<CNeedlePoint> read;

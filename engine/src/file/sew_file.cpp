@@ -40,6 +40,7 @@ constexpr uint8_t kAxisY = 0x08;
 constexpr uint8_t kAxisMask = 0x18;
 constexpr uint8_t kNegative = 0x04;
 constexpr uint8_t kHighPart = 0x02;
+constexpr long long kMaxCoordinate = 1LL << 30;
 
 inline uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 inline uint32_t U32(const uint8_t* p) {
@@ -307,8 +308,8 @@ bool CSewFile::DecodeStitches(int maxStitches) {
             if (dx != 0 || dy != 0) {
                 const long long x = list.back().x + dx;
                 const long long y = list.back().y + dy;
-                if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max() ||
-                    y < std::numeric_limits<int>::min() || y > std::numeric_limits<int>::max())
+                // Far beyond any sewing area; the engine could no longer subtract such points.
+                if (x < -kMaxCoordinate || x > kMaxCoordinate || y < -kMaxCoordinate || y > kMaxCoordinate)
                     return false;
                 list.emplace_back(static_cast<int>(x), static_cast<int>(y),
                                   stitch ? CNeedlePoint::STITCH : CNeedlePoint::FEED);
