@@ -163,8 +163,11 @@ EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMach
             carry = true;  // a lone feed between stitch runs: the next outline's connection
         } else {
             group.back().DeleteCode(CNeedlePointCode::END);
+            // Built empty, then handed the group, so that its points are not copied once more.
             COutline outline;
-            const EErrorCode rc = outline.BuildStitchOutline(group, property, machine);
+            outline.BuildStitchOutline({}, property, machine);
+            const EErrorCode rc = outline.SetNeedlePoints(std::move(group), machine, machine.checkInRange);
+            group = std::vector<CNeedlePoint>();
             if (rc != err::SUCCESS) return rc;
             out.push_back(std::move(outline));
             carry = false;
