@@ -64,26 +64,41 @@ if(TARGET engine_bench)
   endif()
 endif()
 
-# Fuzz build: the engine itself carries the coverage and sanitizer instrumentation, and a short
-# bounded run of each fuzzer is a test of this build tree.
+# Fuzz build: the engine itself carries the coverage and sanitizer instrumentation. For each
+# fuzzer, fuzz_seeds/<name>.txt lists its seed directories (scripts/fuzz.sh reads it), and a short
+# bounded run is a test of this build tree.
 if(QOR_FUZZ)
   target_compile_options(qorengine PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
   target_link_options(qorengine INTERFACE -fsanitize=address,undefined)
   set(QOR_FUZZ_SECONDS 20 CACHE STRING "Seconds of each fuzzer's bounded CTest run")
-  file(GLOB _qor_fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  file(GLOB _qor_fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_*.cpp)
   foreach(_f ${_qor_fuzzers})
     get_filename_component(_name ${_f} NAME_WE)
     if(TARGET ${_name})
       target_compile_options(${_name} PRIVATE -fno-sanitize-recover=undefined)
       set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus/${_name})
-      set(_seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/${_name})
+      set(_seeds)
+      if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/${_name})
+        list(APPEND _seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/${_name})
+      endif()
+      # The DXF fuzzers start from the hand-made fixtures and the ezdxf drawings.
+      if(_name MATCHES "^fuzz_dxf_(reader|import)$")
+        list(APPEND _seeds ${QOR_DXF_TEST_DIR}/fixtures)
+        if(QOR_DXF_GENERATED_DIR)
+          list(APPEND _seeds ${QOR_DXF_GENERATED_DIR})
+          add_dependencies(${_name} dxf_generated_drawings)
+        endif()
+      endif()
+      string(REPLACE ";" "\n" _seed_lines "${_seeds}")
+      file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/fuzz_seeds/${_name}.txt "${_seed_lines}\n")
       set(_args -max_total_time=${QOR_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
       if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${_name}.dict)
         list(APPEND _args -dict=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${_name}.dict)
       endif()
       add_test(NAME Fuzz.${_name}
                COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-                       $<TARGET_FILE:${_name}> ${_args} -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/ ${_corpus} ${_seeds})
+                       $<TARGET_FILE:${_name}> ${_args} -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${_name}-
+                       ${_corpus} ${_seeds})
       set_tests_properties(Fuzz.${_name} PROPERTIES TIMEOUT 600)
       file(MAKE_DIRECTORY ${_corpus})
     endif()

@@ -2,6 +2,7 @@
 // object with what ezdxf itself reads from the same files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -183,6 +184,72 @@ TEST_F(DxfEzdxfDrawings, EveryTruncationOfARealDrawingIsRefusedCleanly) {
     }
     CDxfFile whole;
     EXPECT_EQ(whole.ReadData(std::vector<uint8_t>(text.begin(), text.end())), 0);
+}
+
+// The import of ezdxf drawings puts every line, arc, circle and polyline where ezdxf's own block
+// transformation (virtual entities of rotated, nested, offset block references) puts it.
+TEST_F(DxfEzdxfDrawings, ImportedOutlinesLandWhereEzdxfPlacesThem) {
+    const json manifest = Load(kDir + "/import_manifest.json");
+    ASSERT_EQ(manifest.size(), 2u);
+    CProgramEditor editor{CInitParams{}};
+    for (const json& m : manifest) {
+        const std::string file = m["file"];
+        SCOPED_TRACE(file);
+        const json expected = Load(kDir + "/" + m["expect"].get<std::string>());
+        CDxfExtraction ex;
+        ASSERT_EQ(editor.ExtractDxfData(kDir + "/" + file, CDxfOptions(), false, ex), err::SUCCESS);
+        ASSERT_EQ(ex.outlines.size(), expected.size());
+        auto near = [](const CPoint& p, const json& e, const std::string& what) {
+            // Rounding to engine units, once more after each rotation.
+            EXPECT_LE(std::fabs(p.x - e[0].get<double>()), 1.5) << what;
+            EXPECT_LE(std::fabs(p.y - e[1].get<double>()), 1.5) << what;
+        };
+        size_t sew = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const json& e = expected[i];
+            const std::string what = "outline " + std::to_string(i) + " " + e["type"].get<std::string>();
+            const auto& pp = ex.outlines[i].GetPunchPoints();
+            ASSERT_GE(pp.size(), 2u) << what;
+            if (e["layer"] == "SEW") ++sew;
+            if (e["type"] == "CIRCLE") {
+                EXPECT_EQ(ex.outlines[i].GetOutlineSubType(), COutline::SUBTYPE_CIRCLE) << what;
+                near(pp[1], e["center"], what);
+                const double r = std::hypot(pp[0].x - pp[1].x, pp[0].y - pp[1].y);
+                EXPECT_LE(std::fabs(r - e["radius"].get<double>()), 1.5) << what;
+            } else {
+                EXPECT_EQ(ex.outlines[i].GetOutlineSubType(), COutline::SUBTYPE_POLYLINE_OPEN) << what;
+                near(pp.front(), e["first"], what);
+                near(pp.back(), e["last"], what);
+            }
+        }
+        CDxfOptions sewOnly;
+        sewOnly.selectedLayers = {{"SEW", false}};
+        ASSERT_EQ(editor.ExtractDxfData(kDir + "/" + file, sewOnly, false, ex), err::SUCCESS);
+        EXPECT_EQ(ex.outlines.size(), sew);
+    }
+}
+
+// Every generated drawing imports in full, as sewing data and as guide data.
+TEST_F(DxfEzdxfDrawings, EveryDrawingImports) {
+    CProgramEditor editor{CInitParams{}};
+    for (const json& m : manifest_) {
+        const std::string file = kDir + "/" + m["file"].get<std::string>();
+        SCOPED_TRACE(file);
+        CDxfOptions options;
+        for (const CDxfLayerInfo& l : editor.GetDxfLayerInfo(file)) options.selectedLayers.push_back({l.name, l.name == "GUIDE"});
+        options.doMoveToCenter = true;
+        options.extractPerLayerOutlines = true;
+        CDxfExtraction ex;
+        ASSERT_EQ(editor.ExtractDxfData(file, options, true, ex), err::SUCCESS);
+        EXPECT_EQ(ex.layers.size(), options.selectedLayers.size());
+        size_t perLayer = 0;
+        for (const auto& l : ex.layers) perLayer += l.outlines.size();
+        EXPECT_EQ(perLayer, ex.outlines.size());
+        for (const COutline& o : ex.outlines) EXPECT_EQ(o.IsGuide(), o.GetNeedlePoints().empty());
+        const int before = editor.Data().GetOutlines().Count();
+        ASSERT_EQ(editor.OpenDxfFile(file, options), err::SUCCESS);
+        EXPECT_EQ(editor.Data().GetOutlines().Count(), before + ex.outlines.Count());
+    }
 }
 
 }  // namespace

@@ -179,6 +179,9 @@ TEST(PlaneIntersections, PointOnSegmentAtDistance) {
               err::FAIL_NO_AVAILABLE_POINT);
     ASSERT_EQ(PointOnSegmentAtDistance(CPointD(0, 0), CPointD(0, 0), CPointD(40, 0), 40, q), err::SUCCESS);
     EXPECT_LE(Distance(q, CPointD(0, 0)), 40.0);
+    // The foot on b: the walk toward b stays there instead of leaving the segment.
+    ASSERT_EQ(PointOnSegmentAtDistance(CPointD(10, 3), CPointD(0, 0), CPointD(10, 0), 5, q), err::SUCCESS);
+    ExpectPointNear(q, 10, 0);
 }
 
 // ---------------------------------------------------------------- transforms

@@ -1,5 +1,10 @@
 #include "edit/data_input.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "stitch/memorized_codes.h"
+
 void CDataInputProperty::Set(int index, int value) {
     switch (index) {
         case 0: splitAutoInsert = value; break;
@@ -15,7 +20,33 @@ void CDataInputProperty::Set(int index, int value) {
     }
 }
 
+namespace {
+
+int LastNeedleIndex(const COutline& o) { return std::max(o.NumNeedlePoints() - 1, 0); }
+
+// End of the outline before index, or the program's start point before the first outline
+// (and wherever an outline has no end to offer).
+CPoint EndBefore(const COutlineList& outlines, int index, const CPoint& programStartPoint) {
+    if (index <= 0 || index > outlines.Count()) return programStartPoint;
+    CPoint p;
+    if (outlines[index - 1].GetEndPoint(p) != err::SUCCESS) return programStartPoint;
+    return p;
+}
+
+COutline WithConnection(const COutline& o, int connection) {
+    COutline copy(o);
+    copy.SetConnectionType(connection);
+    return copy;
+}
+
+}  // namespace
+
 CDataInput::CDataInput(const CMachine& machine) { sewingProperty_.maxPitch = machine.maxPitch; }
+
+bool CDataInput::SeamsApply() const {
+    const bool inserting = property_.appendMethod != APPEND_TO_END && property_.appendMethod != APPEND_TO_BEGIN;
+    return !inserting || property_.insertMode == INSERT_OUTLINE;
+}
 
 CPointIndex CDataInput::InsertionCursor(const COutlineList& outlines) const {
     switch (property_.appendMethod) {
@@ -37,29 +68,363 @@ CPointIndex CDataInput::SnapCursor(const COutlineList& outlines) const {
     return cursor_;
 }
 
-// Placement rules of new input are filled in with the outline builders.
-CPoint CDataInput::NextInputAnchor(const COutlineList&, const CPoint& programStartPoint) const {
-    return CPoint(programStartPoint.x, programStartPoint.y);
+// ---------------------------------------------------------------- anchor of the next input
+
+CPoint CDataInput::NextInputAnchor(const COutlineList& outlines, const CPoint& programStartPoint) const {
+    const CPointIndex c = InsertionCursor(outlines);
+    if (outlines.empty() || c.outline < 0) return programStartPoint;
+    if (c.outline >= outlines.Count()) {
+        CPoint p;
+        return outlines.back().GetEndPoint(p) == err::SUCCESS ? p : programStartPoint;
+    }
+    const COutline& o = outlines[c.outline];
+    const CPoint previousEnd = EndBefore(outlines, c.outline, programStartPoint);
+    if (property_.insertMode == INSERT_OUTLINE) return previousEnd;
+    if (property_.insertMode == INSERT_PUNCH_POINT) {
+        if (!o.IsPolyline()) {
+            CPoint p;
+            return o.GetEndPoint(p) == err::SUCCESS ? p : previousEnd;
+        }
+        // An empty outline has no punch point to start from.
+        if (c.point < 0 || o.punchPoints.empty()) return previousEnd;
+        if (c.point < o.NumPunchPoints()) return o.punchPoints[c.point].Position();
+        return o.punchPoints.back().Position();
+    }
+    if (o.needlePoints.empty() || c.point < 0) return previousEnd;
+    if (c.point < o.NumNeedlePoints()) return o.needlePoints[c.point].Position();
+    return o.needlePoints.back().Position();
 }
 
-EErrorCode CDataInput::InsertOutlines(const COutlineList& current, const COutlineList& added, const CMachine&, bool,
-                                      COutlineList& out, CPointIndex& recordedCursor, int& cursorKind) {
-    out = current;
-    out.Append(added);
-    recordedCursor = cursor_;
-    cursorKind = INSERT_OUTLINE;
-    SetCursor(out.Count(), 0);
+// ---------------------------------------------------------------- placement
+
+EErrorCode CDataInput::InsertOutlines(const COutlineList& current, const COutlineList& added, const CMachine& machine,
+                                      bool confirmed, COutlineList& out, CPointIndex& recordedCursor, int& cursorKind) {
+    if (added.empty()) return err::DONE_NOTHING;
+    switch (property_.appendMethod) {
+        case APPEND_TO_END: {
+            COutlineList list = current;
+            list.Append(added);
+            recordedCursor = CPointIndex(added.Count(), 0);
+            cursorKind = INSERT_OUTLINE;
+            SetCursor(list.Count(), 0);
+            out = std::move(list);
+            return err::SUCCESS;
+        }
+        case APPEND_TO_BEGIN: {
+            COutlineList list = added;
+            list.Append(current);
+            recordedCursor = CPointIndex(0, 0);
+            cursorKind = INSERT_OUTLINE;
+            SetCursor(0, 0);
+            out = std::move(list);
+            return err::SUCCESS;
+        }
+        default: break;
+    }
+    if (property_.insertMode == INSERT_OUTLINE) {
+        int p = std::max(cursor_.outline, 0);
+        if (p > current.Count()) p = current.Count();
+        COutlineList list = current;
+        list.insert(static_cast<size_t>(p), added);
+        recordedCursor = cursor_;
+        cursorKind = INSERT_OUTLINE;
+        SetCursor(p + added.Count(), 0);
+        out = std::move(list);
+        return err::SUCCESS;
+    }
+    if (property_.insertMode == INSERT_PUNCH_POINT)
+        return InsertAtPunchPoint(current, added.front(), machine, confirmed, out, recordedCursor, cursorKind);
+    return InsertAtNeedlePoint(current, added.front(), machine, out, recordedCursor, cursorKind);
+}
+
+EErrorCode CDataInput::InsertAtPunchPoint(const COutlineList& current, const COutline& n, const CMachine& machine,
+                                          bool confirmed, COutlineList& out, CPointIndex& recordedCursor,
+                                          int& cursorKind) {
+    const int co = cursor_.outline;
+    const int cp = cursor_.point;
+    COutlineList list = current;
+    CPointIndex next;
+    int kind = INSERT_NEEDLE_POINT;
+    int mode = INSERT_NEEDLE_POINT;
+    CPointIndex recorded = cursor_;
+
+    if (current.empty()) {
+        list.push_back(n);
+        recorded = CPointIndex(0, 0);
+        next = CPointIndex(0, LastNeedleIndex(n));
+    } else if (co < 0) {
+        list.insert(0, n);
+        next = CPointIndex(0, LastNeedleIndex(n));
+    } else if (co >= current.Count()) {
+        list.push_back(WithConnection(n, CONNECT_STITCH));
+        next = CPointIndex(list.Count() - 1, LastNeedleIndex(n));
+    } else {
+        const COutline& o = current[co];
+        if (cp < 0) {
+            list.insert(static_cast<size_t>(co), WithConnection(n, CONNECT_STITCH));
+            next = CPointIndex(co, -1);
+        } else if (!o.IsPolyline() || cp >= o.NumPunchPoints() - 1) {
+            list.insert(static_cast<size_t>(co) + 1, WithConnection(n, CONNECT_STITCH));
+            next = CPointIndex(co + 1, LastNeedleIndex(n));
+        } else {
+            // Inside a polyline: divide it at the punch point and put the new shape between the parts.
+            if (confirmed && o.handEdited) return err::CONFIRM_REMAKE_STITCH;
+            COutline a, b;
+            bool hasA = true, hasB = true;
+            EErrorCode rc = o.DivideAtPunchPoint(machine, cp, a, b);
+            if (rc == err::DONE_NOTHING) {
+                if (cp == 0) {
+                    CPoint start;
+                    hasA = false;
+                    if (n.GetStartPoint(start) == err::SUCCESS && start != o.punchPoints.front().Position()) {
+                        std::vector<CPunchPoint> line{CPunchPoint(o.punchPoints.front().Position(), CPunchPoint::ATTR_NONE),
+                                                      CPunchPoint(start, CPunchPoint::LINE)};
+                        hasA = a.Build(line, o.sewingProperty, machine, nullptr, false) == err::SUCCESS;
+                    }
+                    b = o;
+                } else {
+                    a = o;
+                    hasB = false;
+                }
+            } else if (rc != err::SUCCESS) {
+                return rc;
+            }
+            if (n.IsPolyline()) {
+                std::vector<CPunchPoint> merged;
+                if (hasA) merged = a.punchPoints;
+                for (size_t j = 0; j < n.punchPoints.size(); ++j) {
+                    CPunchPoint p = n.punchPoints[j];
+                    if (j == 0) {
+                        if (!merged.empty() && merged.back().Position() == p.Position()) continue;
+                        p.attr = CPunchPoint::LINE;
+                    }
+                    merged.push_back(p);
+                }
+                const int newLast = static_cast<int>(merged.size()) - 1;
+                if (hasB) {
+                    bool secondWasArc = false;
+                    for (size_t j = 1; j < b.punchPoints.size(); ++j) {
+                        CPunchPoint p = b.punchPoints[j];
+                        if (j == 1) {
+                            secondWasArc = p.attr == CPunchPoint::ARC;
+                            if (!merged.empty() && merged.back().Position() == p.Position()) continue;
+                            if (secondWasArc) p.attr = CPunchPoint::LINE;
+                        } else if (j == 2 && secondWasArc) {
+                            // The arc that ran through the division point is broken: its end becomes straight.
+                            p.attr = CPunchPoint::LINE;
+                        }
+                        merged.push_back(p);
+                    }
+                }
+                const int countA = hasA ? a.NumNeedlePoints() : 0;
+                const int countN = n.NumNeedlePoints();
+                const int countB = hasB ? b.NumNeedlePoints() : 0;
+                CMemorizedCodes codes;
+                if (hasA)
+                    for (const auto& np : a.needlePoints)
+                        for (const auto& c : np.codes) codes.Add(np.needlePointIndex, c);
+                if (hasB)
+                    for (const auto& np : b.needlePoints)
+                        for (const auto& c : np.codes) codes.Add(countA + countN + np.needlePointIndex, c);
+                codes.SetTotal(countA + countN + countB);
+                COutline joined;
+                rc = joined.Build(merged, o.sewingProperty, machine, &codes, o.IsClosedPolyline());
+                if (rc != err::SUCCESS) return rc;
+                list.Set(static_cast<size_t>(co), std::move(joined));
+                kind = INSERT_PUNCH_POINT;
+                mode = INSERT_PUNCH_POINT;
+                next = CPointIndex(co, newLast);
+            } else {
+                list.erase(static_cast<size_t>(co));
+                int at = co;
+                if (hasA && a.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at++), std::move(a));
+                const int indexOfN = at;
+                list.insert(static_cast<size_t>(at++), n);
+                if (hasB && b.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at), std::move(b));
+                kind = INSERT_PUNCH_POINT;
+                next = CPointIndex(indexOfN, LastNeedleIndex(n));
+            }
+        }
+    }
+    recordedCursor = recorded;
+    cursorKind = kind;
+    property_.insertMode = mode;
+    SetCursor(next);
+    out = std::move(list);
     return err::SUCCESS;
 }
 
-EErrorCode CDataInput::MakeOffsetSeam(const COutline& outline, const CMachine&, COutlineList& out) const {
-    out.clear();
-    out.push_back(outline);
+EErrorCode CDataInput::InsertAtNeedlePoint(const COutlineList& current, const COutline& n, const CMachine& machine,
+                                           COutlineList& out, CPointIndex& recordedCursor, int& cursorKind) {
+    const int co = cursor_.outline;
+    const int cp = cursor_.point;
+    COutlineList list = current;
+    CPointIndex next;
+    CPointIndex recorded = cursor_;
+
+    if (current.empty()) {
+        list.push_back(n);
+        recorded = CPointIndex(0, 0);
+        next = CPointIndex(0, LastNeedleIndex(n));
+    } else if (co < 0) {
+        list.insert(0, n);
+        next = CPointIndex(0, LastNeedleIndex(n));
+    } else if (co >= current.Count()) {
+        list.push_back(WithConnection(n, CONNECT_STITCH));
+        next = CPointIndex(list.Count() - 1, LastNeedleIndex(n));
+    } else {
+        const COutline& o = current[co];
+        if (cp < 0) {
+            list.insert(static_cast<size_t>(co), WithConnection(n, CONNECT_STITCH));
+            next = CPointIndex(co + 1, -1);
+        } else if (cp >= o.NumNeedlePoints() - 1) {
+            list.insert(static_cast<size_t>(co) + 1, WithConnection(n, CONNECT_STITCH));
+            next = CPointIndex(co + 1, LastNeedleIndex(n));
+        } else if (o.type == COutline::TYPE_VIRTUAL && n.type == COutline::TYPE_OUTLINE) {
+            // Stitch data divided at the needle point, the new shape sewn in between.
+            COutline a, c;
+            bool hasA = true, hasC = true;
+            EErrorCode rc = o.DivideAtNeedlePoint(machine, cp, a, c);
+            if (rc == err::DONE_NOTHING) {
+                if (cp == 0) {
+                    CPoint start;
+                    hasA = false;
+                    const CPoint first = o.needlePoints.front().Position();
+                    if (n.GetStartPoint(start) == err::SUCCESS && start != first) {
+                        const bool stitch = (start - first).IsWithin(o.sewingProperty.maxPitch);
+                        std::vector<CNeedlePoint> pts{CNeedlePoint(first.x, first.y, CNeedlePoint::ATTR_NONE),
+                                                      CNeedlePoint(start.x, start.y,
+                                                                   stitch ? CNeedlePoint::STITCH : CNeedlePoint::FEED)};
+                        hasA = a.BuildStitchOutline(pts, o.sewingProperty, machine) == err::SUCCESS;
+                    }
+                    c = o;
+                } else {
+                    a = o;
+                    hasC = false;
+                }
+            } else if (rc != err::SUCCESS) {
+                return rc;
+            }
+            if (hasC && !c.needlePoints.empty()) {
+                CPoint end;
+                rc = n.GetEndPoint(end);
+                if (rc != err::SUCCESS) return rc;
+                c.SetNeedlePointPosition(0, end);
+                if (c.NumNeedlePoints() >= 2 && c.needlePoints[1].Position() == end) {
+                    if (c.NumNeedlePoints() > 2) {
+                        c.DeleteFirstNeedlePoint();
+                        rc = c.ValidateNeedlePoints(machine);
+                        if (rc != err::SUCCESS) return rc;
+                    } else {
+                        hasC = false;
+                    }
+                } else {
+                    if (c.NumNeedlePoints() >= 2 && c.needlePoints[1].attr == CNeedlePoint::STITCH &&
+                        !(c.needlePoints[1].Position() - end).IsWithin(o.sewingProperty.maxPitch))
+                        c.SetNeedlePointAttr(1, CNeedlePoint::FEED);
+                    rc = c.ValidateNeedlePoints(machine);
+                    if (rc != err::SUCCESS) return rc;
+                }
+            }
+            list.erase(static_cast<size_t>(co));
+            int at = co;
+            if (hasA && a.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at++), std::move(a));
+            const int indexOfN = at;
+            list.insert(static_cast<size_t>(at++), WithConnection(n, CONNECT_STITCH));
+            if (hasC && c.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at), std::move(c));
+            next = CPointIndex(indexOfN, LastNeedleIndex(n));
+        } else {
+            COutline copy(o);
+            int count = 0;
+            const EErrorCode rc = copy.InsertNeedlePoints(n.needlePoints, machine, cp, count);
+            if (rc != err::SUCCESS) return rc;
+            list.Set(static_cast<size_t>(co), std::move(copy));
+            next = CPointIndex(co, cp + count);
+        }
+    }
+    recordedCursor = recorded;
+    cursorKind = INSERT_NEEDLE_POINT;
+    SetCursor(next);
+    out = std::move(list);
     return err::SUCCESS;
 }
 
-EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&, COutlineList& out) const {
+// ---------------------------------------------------------------- seams
+
+EErrorCode CDataInput::MakeOffsetSeam(const COutline& outline, const CMachine& machine, COutlineList& out) const {
     out.clear();
-    out.push_back(outline);
+    if (property_.offsetWidth == 0.0 || !SeamsApply()) {
+        out.push_back(outline);
+        return err::SUCCESS;
+    }
+    COutline offset;
+    const EErrorCode rc =
+        offset.BuildOffset(outline.punchPoints, outline.sewingProperty, machine, nullptr, outline.IsClosedPolyline(),
+                           property_.offsetWidth, static_cast<EOffsetDirection>(property_.offsetDirection));
+    if (rc != err::SUCCESS) return rc;
+    out.push_back(std::move(offset));
+    return err::SUCCESS;
+}
+
+EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine& machine, COutlineList& out) const {
+    out.clear();
+    if (property_.offsetCount <= 0 || !SeamsApply()) {
+        out.push_back(outline);
+        return err::SUCCESS;
+    }
+    const int method = property_.offsetMethod;
+    const bool roundTrip = method == OFFSET_ROUND_TRIP || method == OFFSET_ROUND_TRIP_CONNECT;
+    const bool openPolyline = outline.IsPolyline() && !outline.IsClosedPolyline();
+    const bool joinOpen = method == OFFSET_ROUND_TRIP_CONNECT && openPolyline;
+    COutlineList list;
+    COutline joined;
+    if (joinOpen) joined = outline;
+    else list.push_back(outline);
+
+    for (int i = 0; i < property_.offsetCount; ++i) {
+        COutline copy;
+        EErrorCode rc = err::SUCCESS;
+        if (property_.offsetWidth == 0.0) {
+            copy = outline;
+        } else {
+            rc = copy.BuildOffset(outline.punchPoints, outline.sewingProperty, machine, nullptr,
+                                  outline.IsClosedPolyline(), property_.offsetWidth * (i + 1),
+                                  static_cast<EOffsetDirection>(property_.offsetDirection));
+            if (rc != err::SUCCESS) return rc;
+        }
+        if (roundTrip && i % 2 == 0) {
+            rc = copy.Reverse();
+            if (rc != err::SUCCESS) return rc;
+        }
+        if (joinOpen) {
+            if (!copy.punchPoints.empty()) copy.punchPoints.front().attr = CPunchPoint::LINE;
+            joined.punchPoints.insert(joined.punchPoints.end(), copy.punchPoints.begin(), copy.punchPoints.end());
+        } else if (method == OFFSET_ROUND_TRIP_CONNECT) {
+            // A running connector from the end of the previous seam to the start of this one.
+            const COutline& last = list.back();
+            if (last.needlePoints.empty() || copy.needlePoints.empty()) return err::FAIL_NO_AVAILABLE_POINT;
+            const CPoint from = last.needlePoints.back().Position();
+            const CPoint to = copy.needlePoints.front().Position();
+            if (from == to) return err::DONE_NOTHING;
+            CSewingProperty property = last.sewingProperty;
+            property.connectionType = CONNECT_RUNNING;
+            COutline connector;
+            rc = connector.Build({CPunchPoint(from, CPunchPoint::ATTR_NONE), CPunchPoint(to, CPunchPoint::LINE)}, property,
+                                 machine, nullptr, false);
+            if (rc != err::SUCCESS) return rc;
+            list.push_back(std::move(connector));
+            copy.SetConnectionType(CONNECT_RUNNING);
+            list.push_back(std::move(copy));
+        } else {
+            list.push_back(std::move(copy));
+        }
+    }
+    if (joinOpen) {
+        COutline rebuilt;
+        const EErrorCode rc = rebuilt.Build(joined.punchPoints, joined.sewingProperty, machine, nullptr, false);
+        if (rc != err::SUCCESS) return rc;
+        list.push_back(std::move(rebuilt));
+    }
+    out = std::move(list);
     return err::SUCCESS;
 }

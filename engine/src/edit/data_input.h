@@ -56,6 +56,13 @@ public:
     EErrorCode MakeMultipleSeam(const COutline& outline, const CMachine& machine, COutlineList& out) const;
 
 private:
+    // Seams apply only where every new outline is placed.
+    bool SeamsApply() const;
+    EErrorCode InsertAtPunchPoint(const COutlineList& current, const COutline& added, const CMachine& machine,
+                                  bool confirmed, COutlineList& out, CPointIndex& recordedCursor, int& cursorKind);
+    EErrorCode InsertAtNeedlePoint(const COutlineList& current, const COutline& added, const CMachine& machine,
+                                   COutlineList& out, CPointIndex& recordedCursor, int& cursorKind);
+
     CSewingProperty sewingProperty_;
     CDataInputProperty property_;
     CPointIndex cursor_{0, 0};

@@ -10,6 +10,7 @@
 
 class CRubberband {
 public:
+    // What an added point means for the shape being entered.
     class IState {
     public:
         explicit IState(CRubberband& owner) : owner_(owner) {}
@@ -25,6 +26,56 @@ public:
         using IState::IState;
         EErrorCode AddPoint(const CPoint&, std::vector<CPunchPoint>&) override { return err::SUCCESS; }
     };
+    class CLineState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CArcState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CSplineState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CRectState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CCircleRadiusState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CCircleDiameterState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CCircle3pointState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CSemiCircleState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CEllipseState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
+    class CStitchState : public IState {
+    public:
+        using IState::IState;
+        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
+    };
 
     explicit CRubberband(bool autoStart);
 
@@ -36,20 +87,27 @@ public:
     void SetRotateDirection(int value) { rotateDirection_ = value; }
     int GetRotateDirection() const { return rotateDirection_; }
     EErrorCode AddPoint(const CPoint& point);
+    // Normalises the attributes of the collected points; false below two points.
     bool FinishPoints();
+    // False while a shape of fixed size (rectangle, circles, semicircle, ellipse) lacks points.
+    bool IsShapeComplete() const;
     std::vector<CPunchPoint>& GetPoints() { return points_; }
     const std::vector<CPunchPoint>& GetPoints() const { return points_; }
     int GetStateIndex() const { return stateIndex_; }
+    const IState& GetState() const { return *state_; }
     bool IsAnchorSet() const { return anchorSet_; }
     const CPoint& GetAnchor() const { return anchor_; }
     bool IsAutoStart() const { return autoStart_; }
+
+    // Attribute normalisation of FinishPoints on any list of two or more points.
+    static void NormalizeAttributes(std::vector<CPunchPoint>& points);
 
 private:
     std::unique_ptr<IState> MakeState(int index);
 
     bool autoStart_ = false;
-    std::vector<CPunchPoint> points_;
     int stateIndex_ = 0;
+    std::vector<CPunchPoint> points_;
     std::unique_ptr<IState> state_;
     CPoint anchor_;
     bool anchorSet_ = false;

@@ -42,6 +42,7 @@ CProgramEditor::CProgramEditor(const CInitParams& p) {
     optimizer_ = std::make_unique<CSewingOrderOptimizer>(*programData_);
     punchPointEdit_ = std::make_unique<CPunchPointEdit>();
     needlePointEdit_ = std::make_unique<CNeedlePointEdit>();
+    confirm_ = std::make_unique<CConfirm>();
     machine_->SetSewingArea(p.left, p.top, p.right, p.bottom);
     machine_->SetMaxStitches(p.maxStitches);
     machine_->SetMaxPitch(p.maxPitch);
@@ -77,11 +78,17 @@ void CProgramEditor::SetSewingProperty(int index, int value) {
 void CProgramEditor::SetInputProperty(int index, int value) {
     if (!IsInput(status_)) return;
     dataInput_->SetProperty(index, value);
+    const COutlineList& outlines = programData_->GetOutlines();
+    const bool snap = dataInput_->GetProperty().cursorMoveMethod == SNAP_TO_NEEDLE_POINT;
     if (index == 1) {
-        CPoint anchor = dataInput_->NextInputAnchor(programData_->GetOutlines(), programData_->GetStartPoint());
+        CPoint anchor = dataInput_->NextInputAnchor(outlines, programData_->GetStartPoint());
         machine_->Clamp(anchor);
-        rubberBand_->Reset();
+        cursorPoint_ = anchor;
         RestartRubberBand(status_, anchor);
+        if (snap) needlePointEdit_->SetPosition(outlines, dataInput_->SnapCursor(outlines));
+    } else if (index == 2 && snap) {
+        needlePointEdit_->SetPosition(outlines,
+                                      status_ == INPUT_START ? CPointIndex(-1, 0) : dataInput_->SnapCursor(outlines));
     }
 }
 
@@ -275,10 +282,7 @@ EErrorCode CProgramEditor::CommitPunchPointEdit(EStatus status) {
         punchPointEdit_->ClearPendingStep();
         return rc;
     }
-    if (err::IsFailure(rc)) {
-        punchPointEdit_->ClearPendingStep();
-        punchPointEdit_->ClearSelection();
-    }
+    punchPointEdit_->ClearSelection();
     return rc;
 }
 

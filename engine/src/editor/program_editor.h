@@ -164,6 +164,7 @@ public:
     COutlineEdit& OutlineEdit() { return *outlineEdit_; }
     CPunchPointEdit& PunchPointEdit() { return *punchPointEdit_; }
     CNeedlePointEdit& NeedlePointEdit() { return *needlePointEdit_; }
+    CConfirm& Confirm() { return *confirm_; }
     const COutlineList& Clipboard() const { return clipboard_; }
     bool ForceAppendToEnd() const { return forceAppendToEnd_; }
     const CPoint& CursorPoint() const { return cursorPoint_; }
@@ -213,6 +214,7 @@ private:
     std::unique_ptr<CProgramEditorData> programData_;
     std::unique_ptr<CPunchPointEdit> punchPointEdit_;
     std::unique_ptr<CNeedlePointEdit> needlePointEdit_;
+    std::unique_ptr<CConfirm> confirm_;  // cursor of the measure and confirm statuses
     CPoint cursorPoint_;
 };
 

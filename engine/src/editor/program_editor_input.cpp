@@ -20,7 +20,8 @@ void CProgramEditor::PrepareNextInput(EStatus status) {
 EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool stitchInput) {
     EErrorCode result = err::SUCCESS;
     do {
-        if (!rubberBand_->FinishPoints()) {
+        // A fixed-size shape that never completed (a rectangle of two corners, say) is not built.
+        if (!rubberBand_->IsShapeComplete() || !rubberBand_->FinishPoints()) {
             result = err::FAIL_UNSOLVABLE;
             break;
         }
@@ -60,16 +61,21 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
         COutlineList next;
         CPointIndex recorded;
         int kind = 0;
+        const int insertMode = dataInput_->GetProperty().insertMode;
         result = dataInput_->InsertOutlines(programData_->GetOutlines(), built, *machine_, confirmed, next, recorded, kind);
         if (err::IsConfirm(result)) return result;
         if (result != err::SUCCESS) break;
         result = programData_->CommitOutlines(next, false);
         if (result != err::SUCCESS) {
             dataInput_->RestoreCursor();
+            dataInput_->GetProperty().insertMode = insertMode;
             break;
         }
+        const COutlineList& now = programData_->GetOutlines();
         programData_->SetPreviousEditState(status, recorded, kind);
-        programData_->SetEditState(status, dataInput_->InsertionCursor(programData_->GetOutlines()), kind);
+        programData_->SetEditState(status, dataInput_->InsertionCursor(now), kind);
+        if (dataInput_->GetProperty().cursorMoveMethod == SNAP_TO_NEEDLE_POINT)
+            needlePointEdit_->SetPosition(now, dataInput_->SnapCursor(now));
     } while (false);
     PrepareNextInput(status);
     return result;
@@ -78,10 +84,11 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
 EErrorCode CProgramEditor::InputData(EStatus status, const std::vector<CPoint>& points) {
     CPoint cursor;
     ChangeStatus(status, CPoint(0, 0), cursor);
+    const CPoint anchor = rubberBand_->GetAnchor();
     for (const CPoint& p : points) {
         const EErrorCode rc = rubberBand_->AddPoint(p);
         if (err::IsFailure(rc)) {
-            RestartRubberBand(status, cursorPoint_);
+            RestartRubberBand(status, anchor);
             return rc;
         }
     }

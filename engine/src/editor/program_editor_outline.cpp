@@ -1,159 +1,259 @@
-// Outline operations: status, selection, parameters, then the outline-edit commit.
-#include <cmath>
+// Outline operations: status, selection, parameters, then the outline-edit commit; and the
+// operations that work on a copy of the outline list and commit it directly.
+#include <algorithm>
 
 #include "editor/program_editor.h"
 
 using namespace prgstatus;
-
-namespace {
-constexpr double kDegToRad = 3.141592653589793 * 0.005555555555555556;
-}
 
 EErrorCode CProgramEditor::RunOutlineEdit(EStatus status, const std::vector<int>& indices) {
     outlineEdit_->SetSelection(indices, programData_->GetOutlines());
     return CommitOutlineEdit(status);
 }
 
-#define BEGIN_OUTLINE_OP(status)         \
-    CPoint cursor;                        \
-    ChangeStatus(status, CPoint(0, 0), cursor); \
-    COutlineEdit::Params& prm = outlineEdit_->GetParams(); \
-    (void)prm
+namespace {
+// Switches to the operation's status; the outline edit then holds the operation's state.
+void Enter(CProgramEditor& editor, EStatus status) {
+    CPoint cursor;
+    editor.ChangeStatus(status, CPoint(0, 0), cursor);
+}
+}  // namespace
 
 EErrorCode CProgramEditor::DeleteOutlines(const std::vector<int>& indices) {
-    BEGIN_OUTLINE_OP(DELETE_OUTLINE);
-    return RunOutlineEdit(DELETE_OUTLINE, indices);
+    Enter(*this, DELETE_OUTLINE);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    return CommitOutlineEdit(DELETE_OUTLINE);
 }
 
 EErrorCode CProgramEditor::MoveOutlines(const std::vector<int>& indices, const CPoint& vector) {
-    BEGIN_OUTLINE_OP(MOVE_OUTLINE);
-    prm.moveVector = vector;
-    return RunOutlineEdit(MOVE_OUTLINE, indices);
+    Enter(*this, MOVE_OUTLINE);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetMoveVector(vector);
+    return CommitOutlineEdit(MOVE_OUTLINE);
 }
 
 EErrorCode CProgramEditor::CopyOutlines(const std::vector<int>& indices, const CPoint& vector) {
-    BEGIN_OUTLINE_OP(COPY);
-    prm.moveVector = vector;
-    return RunOutlineEdit(COPY, indices);
+    Enter(*this, COPY);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetMoveVector(vector);
+    return CommitOutlineEdit(COPY);
 }
 
 EErrorCode CProgramEditor::RotateOutlines(const std::vector<int>& indices, int centerMode, const CPoint& center,
                                           double degrees) {
-    BEGIN_OUTLINE_OP(ROTATE);
-    prm.rotateAngle = degrees * kDegToRad;
-    prm.centerMode = centerMode;
-    if (centerMode == CENTER_SPECIFIED_POINT) prm.center = center;
-    return RunOutlineEdit(ROTATE, indices);
+    Enter(*this, ROTATE);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetRotateAngle(degrees);
+    outlineEdit_->SetCenterMode(centerMode);
+    if (centerMode == CENTER_SPECIFIED_POINT) outlineEdit_->SetCenterPoint(center);
+    return CommitOutlineEdit(ROTATE);
 }
 
 EErrorCode CProgramEditor::MirrorMoveOutlines(const std::vector<int>& indices, int axis, const CPoint& start,
                                               const CPoint& end) {
-    BEGIN_OUTLINE_OP(MIRROR_MOVE);
-    prm.mirrorAxis = axis;
-    if (axis == 8) {
-        prm.axisStart = start;
-        prm.axisEnd = end;
-    }
-    return RunOutlineEdit(MIRROR_MOVE, indices);
+    Enter(*this, MIRROR_MOVE);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetMirrorAxis(axis);
+    if (axis == SPECIFIED_AXIS) outlineEdit_->SetAxisPoints(start, end);
+    return CommitOutlineEdit(MIRROR_MOVE);
 }
 
 EErrorCode CProgramEditor::MirrorCopyOutlines(const std::vector<int>& indices, int axis, const CPoint& start,
                                               const CPoint& end) {
-    BEGIN_OUTLINE_OP(MIRROR_COPY);
-    prm.mirrorAxis = axis;
-    if (axis == 8) {
-        prm.axisStart = start;
-        prm.axisEnd = end;
-    }
-    return RunOutlineEdit(MIRROR_COPY, indices);
+    Enter(*this, MIRROR_COPY);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetMirrorAxis(axis);
+    if (axis == SPECIFIED_AXIS) outlineEdit_->SetAxisPoints(start, end);
+    return CommitOutlineEdit(MIRROR_COPY);
 }
 
 EErrorCode CProgramEditor::OffsetMoveOutlines(const std::vector<int>& indices, int direction, double distance) {
-    BEGIN_OUTLINE_OP(OFFSET_MOVE);
-    prm.offsetDirection = direction;
-    prm.offsetDistance = distance;
-    return RunOutlineEdit(OFFSET_MOVE, indices);
+    Enter(*this, OFFSET_MOVE);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetOffsetDirection(direction);
+    outlineEdit_->SetOffsetDistance(distance);
+    return CommitOutlineEdit(OFFSET_MOVE);
 }
 
 EErrorCode CProgramEditor::OffsetCopyOutlines(const std::vector<int>& indices, int direction, double distance,
                                               int copies) {
-    BEGIN_OUTLINE_OP(OFFSET_COPY);
-    prm.offsetDirection = direction;
-    prm.offsetDistance = distance;
-    prm.numCopies = copies;
-    return RunOutlineEdit(OFFSET_COPY, indices);
+    Enter(*this, OFFSET_COPY);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetOffsetDirection(direction);
+    outlineEdit_->SetOffsetDistance(distance);
+    outlineEdit_->SetNumCopies(copies);
+    return CommitOutlineEdit(OFFSET_COPY);
 }
 
 EErrorCode CProgramEditor::ScaleOutlines(const std::vector<int>& indices, double scaleX, double scaleY, int centerMode,
                                          const CPoint& center) {
-    BEGIN_OUTLINE_OP(SCALE);
-    prm.scaleX = scaleX;
-    prm.scaleY = scaleY;
-    prm.centerMode = centerMode;
-    if (centerMode == CENTER_SPECIFIED_POINT) prm.center = center;
-    return RunOutlineEdit(SCALE, indices);
+    Enter(*this, SCALE);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetScale(scaleX, scaleY);
+    outlineEdit_->SetCenterMode(centerMode);
+    if (centerMode == CENTER_SPECIFIED_POINT) outlineEdit_->SetCenterPoint(center);
+    return CommitOutlineEdit(SCALE);
 }
 
 EErrorCode CProgramEditor::SetLineType(const std::vector<int>& indices, const CLineType& lineType) {
-    BEGIN_OUTLINE_OP(EDIT_LINE_TYPE);
-    prm.lineType = lineType;
-    return RunOutlineEdit(EDIT_LINE_TYPE, indices);
+    Enter(*this, EDIT_LINE_TYPE);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetLineType(lineType);
+    return CommitOutlineEdit(EDIT_LINE_TYPE);
 }
 
 EErrorCode CProgramEditor::SetBackTack(const std::vector<int>& indices, const CBackTack& backTack) {
-    BEGIN_OUTLINE_OP(ADD_BACKTACK);
-    prm.backTack = backTack;
-    return RunOutlineEdit(ADD_BACKTACK, indices);
+    Enter(*this, ADD_BACKTACK);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetBackTack(backTack);
+    return CommitOutlineEdit(ADD_BACKTACK);
 }
 
 EErrorCode CProgramEditor::SwapOutlines(const std::vector<int>& indices) {
-    BEGIN_OUTLINE_OP(SWAP_OUTLINE);
+    Enter(*this, SWAP_OUTLINE);
     return RunOutlineEdit(SWAP_OUTLINE, indices);
 }
 
 EErrorCode CProgramEditor::ChangeConnection(const std::vector<int>& indices, int connection) {
-    BEGIN_OUTLINE_OP(EDIT_OUTLINE_CONNECTION);
-    prm.connectionType = connection;
-    return RunOutlineEdit(EDIT_OUTLINE_CONNECTION, indices);
+    Enter(*this, EDIT_OUTLINE_CONNECTION);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetConnectionType(connection);
+    return CommitOutlineEdit(EDIT_OUTLINE_CONNECTION);
 }
 
 EErrorCode CProgramEditor::ConcatOutlines(const std::vector<int>& indices) {
-    BEGIN_OUTLINE_OP(CONCAT_OUTLINE);
+    Enter(*this, CONCAT_OUTLINE);
     return RunOutlineEdit(CONCAT_OUTLINE, indices);
 }
 
 EErrorCode CProgramEditor::SortOutlines(const std::vector<int>& indices, int sortType) {
-    BEGIN_OUTLINE_OP(SORT_OUTLINE);
-    prm.sortType = sortType;
-    return RunOutlineEdit(SORT_OUTLINE, indices);
+    Enter(*this, SORT_OUTLINE);
+    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSortType(sortType);
+    return CommitOutlineEdit(SORT_OUTLINE);
 }
 
-#undef BEGIN_OUTLINE_OP
-
-// Operations on copies of the list, committed directly.
+// ---------------------------------------------------------------- operations on copies of the list
 
 EErrorCode CProgramEditor::CutOutlines(const std::vector<int>& indices) {
+    if (indices.empty()) return err::DONE_NOTHING;
     const COutlineList& outlines = programData_->GetOutlines();
     COutlineList copies;
-    for (int i : indices)
-        if (i >= 0 && i < outlines.Count()) copies.AppendFrom(outlines, static_cast<size_t>(i));
-    if (copies.empty()) return err::DONE_NOTHING;
+    std::vector<int> taken;
+    for (int i : indices) {
+        if (i < 0 || i >= outlines.Count()) continue;
+        // An outline listed twice is cut once.
+        if (std::find(taken.begin(), taken.end(), i) != taken.end()) continue;
+        taken.push_back(i);
+        copies.AppendFrom(outlines, static_cast<size_t>(i));
+    }
     clipboard_ = copies;
+    if (clipboard_.empty()) return err::DONE_NOTHING;
     return DeleteOutlines(indices);
 }
 
-EErrorCode CProgramEditor::PasteOutlines(const CPoint&) { return err::DONE_NOTHING; }
-
-EErrorCode CProgramEditor::BatchMoveOutlines(const std::vector<int>& indices, const std::vector<CPoint>& vectors) {
-    if (indices.size() != vectors.size()) return err::FAIL_INVALID_ARG;
-    return err::DONE_NOTHING;
+EErrorCode CProgramEditor::PasteOutlines(const CPoint& vector) {
+    if (clipboard_.empty()) return err::DONE_NOTHING;
+    COutlineList result = programData_->GetOutlines();
+    for (const COutline& o : clipboard_) {
+        COutline copy(o);
+        const EErrorCode rc = copy.Move(vector, *machine_);
+        if (rc != err::SUCCESS) return rc;
+        result.push_back(std::move(copy));
+    }
+    const EErrorCode rc = programData_->CommitOutlines(result, false);
+    if (rc != err::SUCCESS) return rc;
+    outlineEdit_->RecordEditStates(*programData_, status_);
+    return err::SUCCESS;
 }
 
-EErrorCode CProgramEditor::ReorderOutlines(const std::vector<int>& order) { return programData_->ReorderOutlines(order); }
+EErrorCode CProgramEditor::BatchMoveOutlines(const std::vector<int>& indices, const std::vector<CPoint>& vectors) {
+    if (indices.empty() || vectors.empty() || indices.size() != vectors.size()) return err::FAIL_INVALID_ARG;
+    COutlineList result = programData_->GetOutlines();
+    for (size_t k = 0; k < indices.size(); ++k) {
+        const int i = indices[k];
+        if (i < 0 || i >= result.Count()) return err::FAIL;
+        const EErrorCode rc = result.Mut(static_cast<size_t>(i)).Move(vectors[k], *machine_);
+        if (rc != err::SUCCESS) return rc;
+    }
+    const EErrorCode rc = programData_->CommitOutlines(result, false);
+    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(programData_->GetOutlines());
+    return rc;
+}
 
-EErrorCode CProgramEditor::ConvertOutlinesToGuide(const std::vector<int>&) { return err::DONE_NOTHING; }
-EErrorCode CProgramEditor::ConvertGuideToOutlines(const std::vector<int>&) { return err::DONE_NOTHING; }
-EErrorCode CProgramEditor::RegenerateSewingPoints(const std::vector<int>&) { return err::DONE_NOTHING; }
+EErrorCode CProgramEditor::ReorderOutlines(const std::vector<int>& order) {
+    const EErrorCode rc = programData_->ReorderOutlines(order);
+    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(programData_->GetOutlines());
+    return rc;
+}
+
+EErrorCode CProgramEditor::ConvertOutlinesToGuide(const std::vector<int>& indices) {
+    if (programData_->GetOutlines().empty() || indices.empty()) return err::DONE_NOTHING;
+    // The status change comes first: leaving an input may complete it and change the list.
+    Enter(*this, EDIT_LINE_TYPE);
+    COutlineList result = programData_->GetOutlines();
+    for (int i : indices)
+        if (i >= 0 && i < result.Count()) result.Mut(static_cast<size_t>(i)).ClearNeedlePoints();
+    const EErrorCode rc = programData_->CommitOutlines(result, false);
+    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(programData_->GetOutlines());
+    return rc;
+}
+
+namespace {
+// Stitches for the listed outlines that qualify; changed tells whether any outline changed.
+EErrorCode GenerateListed(const COutlineList& outlines, const std::vector<int>& indices, bool regenerate,
+                          const CMachine& machine, COutlineList& result, bool& changed) {
+    result = outlines;
+    changed = false;
+    std::vector<int> done;
+    for (int i : indices) {
+        if (i < 0 || i >= result.Count()) continue;
+        if (std::find(done.begin(), done.end(), i) != done.end()) continue;
+        done.push_back(i);
+        const COutline& o = result[static_cast<size_t>(i)];
+        if (regenerate ? o.type != COutline::TYPE_OUTLINE : !o.needlePoints.empty()) continue;
+        COutline copy(o);
+        if (regenerate) copy.ClearNeedlePoints();
+        const CSewingProperty property = copy.sewingProperty;
+        const EErrorCode rc = copy.ApplyLineType(property, nullptr, false, machine);
+        if (err::IsFailure(rc)) return rc;
+        if (rc != err::SUCCESS) continue;
+        result.Set(static_cast<size_t>(i), std::move(copy));
+        changed = true;
+    }
+    return err::SUCCESS;
+}
+
+// Converts guides (or regenerates outlines) and commits under EDIT_LINE_TYPE.
+EErrorCode GenerateStitchesFor(CProgramEditor& editor, const std::vector<int>& indices, bool regenerate) {
+    CProgramEditorData& data = editor.Data();
+    if (data.GetOutlines().empty() || indices.empty()) return err::DONE_NOTHING;
+    COutlineList result;
+    bool changed = false;
+    EErrorCode rc = GenerateListed(data.GetOutlines(), indices, regenerate, editor.Machine(), result, changed);
+    if (rc != err::SUCCESS) return rc;
+    if (!changed) return err::DONE_NOTHING;
+    const int entry = data.CurrentIndex();
+    Enter(editor, EDIT_LINE_TYPE);
+    if (data.CurrentIndex() != entry) {
+        // Leaving an input completed it: work on the list that now stands.
+        rc = GenerateListed(data.GetOutlines(), indices, regenerate, editor.Machine(), result, changed);
+        if (rc != err::SUCCESS) return rc;
+        if (!changed) return err::DONE_NOTHING;
+    }
+    rc = data.CommitOutlines(result, false);
+    if (rc == err::SUCCESS) editor.OutlineEdit().UpdateRange(data.GetOutlines());
+    return rc;
+}
+}  // namespace
+
+EErrorCode CProgramEditor::ConvertGuideToOutlines(const std::vector<int>& indices) {
+    return GenerateStitchesFor(*this, indices, false);
+}
+
+EErrorCode CProgramEditor::RegenerateSewingPoints(const std::vector<int>& indices) {
+    return GenerateStitchesFor(*this, indices, true);
+}
 
 EErrorCode CProgramEditor::ApplyOptimizedSewingOrder(const std::vector<COrderEntry>& order) {
     return optimizer_->Apply(order);

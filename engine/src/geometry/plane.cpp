@@ -177,13 +177,11 @@ EErrorCode PointOnSegmentAtDistance(const CPointD& p, const CPointD& a, const CP
     const CPointD foot = Project(a, b, p);
     const double h = Distance(p, foot);
     if (h > r) return err::FAIL_NO_AVAILABLE_POINT;
-    const double len = Distance(a, b);
-    const CPointD u = len > 0.0 ? CPointD((b.x - a.x) / len, (b.y - a.y) / len) : CPointD();
     double s = r;
-    CPointD q = foot + u * std::sqrt(std::max(0.0, s * s - h * h));
+    CPointD q = PointTowards(foot, b, std::sqrt(std::max(0.0, s * s - h * h)));
     while (Distance(q, p) > r && s >= 0.0) {
         s -= 0.1;
-        q = foot + u * std::sqrt(std::max(0.0, s * s - h * h));
+        q = PointTowards(foot, b, std::sqrt(std::max(0.0, s * s - h * h)));
     }
     out = q;
     return err::SUCCESS;

@@ -110,7 +110,7 @@ bool MakeCounterClockwise(const CPointD& c, P& a, const CPointD& b, P& d) {
 }
 // Intersections of two circles; none when they are apart, touch, contain one another or share a centre.
 bool IntersectCircles(const CPointD& c1, double r1, const CPointD& c2, double r2, CPointD& x1, CPointD& x2);
-// The point on the line ab, beyond the foot of p toward b, within r of p (radius lowered in steps
+// The point on the line ab, from the foot of p toward b, within r of p (radius lowered in steps
 // of 0.1 to absorb rounding); FAIL_NO_AVAILABLE_POINT when both ends are closer than r or the
 // line is farther than r.
 EErrorCode PointOnSegmentAtDistance(const CPointD& p, const CPointD& a, const CPointD& b, double r, CPointD& out);

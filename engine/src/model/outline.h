@@ -132,8 +132,21 @@ public:
     // Reverses the sewing direction: punch points, sides and ends of the property, needle points.
     EErrorCode Reverse();
 
+    // Transformations; the machine gives the limits and the range check for setting points.
+    EErrorCode Move(const CPoint& vector, const CMachine& machine);
+    EErrorCode Rotate(double centerX, double centerY, double radians, const CMachine& machine);
+    EErrorCode Mirror(const CPoint& axisStart, const CPoint& axisEnd, const CMachine& machine);
+    EErrorCode Scale(double centerX, double centerY, double scaleX, double scaleY, const CMemorizedCodes* codes,
+                     int pitchLimit, const CMachine& machine);
+    EErrorCode ApplyLineType(const CSewingProperty& property, const CMemorizedCodes* codes, bool keep,
+                             const CMachine& machine);
+    EErrorCode ApplyBackTack(const CSewingProperty& property, const CMemorizedCodes* codes, const CMachine& machine);
+
     // Division of a polyline at punch point k into two open polylines.
     EErrorCode DivideAtPunchPoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
+
+    // Division at needle point k into two stitch-data outlines that share point k.
+    EErrorCode DivideAtNeedlePoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
 
     // Turn angles for the sewing-order optimiser: arriving at p with direction dir.
     double EntryTurnAngle(const CPoint& p, const CPoint& dir) const;

@@ -154,7 +154,11 @@ EErrorCode ExtractDxfData(const std::string& path, const CDxfOptions& options, C
     for (const COutline& o : out.outlines)
         if (o.GetFirstNeedlePoint(start) == err::SUCCESS) break;
     int count = 0;
-    MakeProgramNeedlePoints(out.outlines, start, ed->ConnectStep(), needlePoints, count);
+    const EErrorCode listRc = MakeProgramNeedlePoints(out.outlines, start, ed->ConnectStep(), needlePoints, count);
+    if (err::IsFailure(listRc)) {
+        needlePoints.clear();
+        return listRc;
+    }
     return rc;
 }
 

@@ -205,6 +205,83 @@ def build(version):
     return doc
 
 
+# ------------------------------------------------------------------ import placement
+
+def build_import(version):
+    """Entities whose placement the import test checks, with rotated, nested and offset blocks."""
+    doc = ezdxf.new(version)
+    doc.layers.add("SEW", color=1)
+    doc.layers.add("GUIDE", color=5)
+    inner = doc.blocks.new("INNER", base_point=(2, 1))
+    inner.add_line((2, 1), (12, 1), dxfattribs={"layer": "0"})
+    inner.add_arc((2, 1), 3, 0, 90, dxfattribs={"layer": "GUIDE"})
+    inner.add_circle((4, 4), 1.5, dxfattribs={"layer": "0"})
+    outer = doc.blocks.new("OUTER", base_point=(0, 0))
+    outer.add_blockref("INNER", (5, 0), dxfattribs={"layer": "0", "rotation": 30})
+    outer.add_line((0, 0), (0, -7.5), dxfattribs={"layer": "SEW"})
+    msp = doc.modelspace()
+    msp.add_line((-3.25, 4), (17.5, -2.05), dxfattribs={"layer": "SEW"})
+    msp.add_arc((10, 10), 4.5, 200, 40, dxfattribs={"layer": "GUIDE"})
+    msp.add_circle((-20, 5), 2.25, dxfattribs={"layer": "SEW"})
+    pts = [(0, 0), (12.5, 3), (20, -8), (31.05, -8)]
+    if version == "R12":
+        msp.add_polyline2d(pts, dxfattribs={"layer": "GUIDE"})
+    else:
+        msp.add_lwpolyline(pts, dxfattribs={"layer": "GUIDE"})
+    msp.add_blockref("OUTER", (100, 50), dxfattribs={"layer": "SEW", "rotation": 90})
+    msp.add_blockref("INNER", (-40, -30), dxfattribs={"layer": "GUIDE"})
+    msp.add_blockref("INNER", (60, -60), dxfattribs={"layer": "0", "rotation": -45})
+    msp.add_blockref("OUTER", (0, 120), dxfattribs={"layer": "GUIDE", "rotation": 200})
+    return doc
+
+
+def placed_outlines(doc):
+    """Per outline of the import (all layers, unit 1, scale 1): its layer, and the points to check
+    in engine units (0.05 mm), with the block transformations ezdxf itself applies."""
+    out = []
+
+    def u(v):
+        return [v[0] * 20.0, v[1] * 20.0]
+
+    def walk(entities, holder):
+        for e in entities:
+            layer = e.dxf.layer
+            if holder is not None and layer == "0":
+                layer = holder
+            t = e.dxftype()
+            if t == "INSERT":
+                walk(e.virtual_entities(), layer)
+            elif t == "LINE":
+                out.append({"layer": layer, "type": t, "first": u(e.dxf.start), "last": u(e.dxf.end)})
+            elif t == "ARC":
+                out.append({"layer": layer, "type": t, "first": u(e.start_point), "last": u(e.end_point)})
+            elif t == "CIRCLE":
+                out.append({"layer": layer, "type": t, "center": u(e.dxf.center), "radius": e.dxf.radius * 20.0})
+            elif t == "LWPOLYLINE":
+                p = list(e.get_points("xy"))
+                out.append({"layer": layer, "type": "POLYLINE", "first": u(p[0]), "last": u(p[-1])})
+            elif t == "POLYLINE":
+                p = [v.dxf.location for v in e.vertices]
+                out.append({"layer": layer, "type": "POLYLINE", "first": u(p[0]), "last": u(p[-1])})
+
+    walk(doc.modelspace(), None)
+    return out
+
+
+def write_import_set(out_dir):
+    manifest = []
+    for version in ("R12", "R2000"):
+        name = f"import_{version.lower()}.dxf"
+        path = os.path.join(out_dir, name)
+        build_import(version).saveas(path)
+        exp_name = name + ".placed.json"
+        with open(os.path.join(out_dir, exp_name), "w") as f:
+            json.dump(placed_outlines(ezdxf.readfile(path)), f, indent=1)
+        manifest.append({"file": name, "expect": exp_name, "version": version})
+    with open(os.path.join(out_dir, "import_manifest.json"), "w") as f:
+        json.dump(manifest, f, indent=1)
+
+
 def write_set(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     manifest = []
@@ -224,6 +301,7 @@ def write_set(out_dir):
             with open(os.path.join(out_dir, crlf), "wb") as f:
                 f.write(data)
             manifest.append({"file": crlf, "expect": exp_name, "version": version})
+    write_import_set(out_dir)
     with open(os.path.join(out_dir, "manifest.json"), "w") as f:
         json.dump(manifest, f, indent=1)
 

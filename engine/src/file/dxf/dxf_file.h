@@ -185,8 +185,9 @@ public:
     static constexpr size_t kMaxFileSize = size_t{512} * 1024 * 1024;
     // Deepest nesting of block references inside block definitions.
     static constexpr int kMaxBlockDepth = 64;
-    // Most objects, vertices, points and knots that block references may copy in one read.
-    static constexpr size_t kMaxCopiedItems = 4'000'000;
+    // Most objects, vertices, points and knots that block references may copy in one read
+    // (the default of SetMaxCopiedItems).
+    static constexpr size_t kMaxCopiedItems = 1'000'000;
 
     CDxfFile();
     ~CDxfFile();
@@ -198,6 +199,8 @@ public:
     int Read(const std::string& path);
     // The same on a file image already in memory.
     int ReadData(std::vector<uint8_t> data);
+    // Bound on what block references copy; a drawing that needs more is refused.
+    void SetMaxCopiedItems(size_t n) { maxCopiedItems_ = n; }
 
     // Drawing model.
     const CObjectList& GetObjects() const { return objects_; }
@@ -237,6 +240,7 @@ private:
     size_t sectionLines_[NUM_SECTIONS] = {0, 0, 0, 0, 0, 0};
     std::map<std::string, int, std::less<>> layerColors_;
     CObjectList objects_;
+    size_t maxCopiedItems_ = kMaxCopiedItems;
     double unitFactor_ = 1.0;
     double engineUnit_ = 0.05;
     CDxfPoint centerOffset_;

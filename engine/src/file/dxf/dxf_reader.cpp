@@ -559,7 +559,7 @@ private:
         if (depth + def->height > kMaxBlockDepth) return false;
         height = def->height;
         if (def->objects.empty()) return true;  // an empty block: dropped
-        if (def->items > kMaxCopiedItems - copied_) return false;
+        if (copied_ > file_.maxCopiedItems_ || def->items > file_.maxCopiedItems_ - copied_) return false;
         copied_ += def->items;
 
         obj->basePoint = def->base;

@@ -1,0 +1,170 @@
+// Reading a 10 MB DXF drawing into the drawing model, beside dxflib reading the same file into a
+// comparable model; the whole import (placement, conversion, outlines) and the export.
+// The drawing is written once by the ezdxf generator of the tests (or given by QOR_DXF_BENCH_FILE).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/program_editor.h"
+#include "file/dxf/dxf_file.h"
+
+#ifdef QOR_HAVE_DXFLIB
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+#endif
+
+namespace {
+
+// The benchmark drawing: QOR_DXF_BENCH_FILE, else generated into the temporary directory.
+const std::string& DrawingPath() {
+    static const std::string path = [] {
+        if (const char* given = std::getenv("QOR_DXF_BENCH_FILE")) return std::string(given);
+        const std::string p = (std::filesystem::temp_directory_path() / "qor_bench_dxf_10mb.dxf").string();
+#if defined(QOR_EZDXF_PYTHON) && defined(QOR_DXF_GENERATOR)
+        std::error_code ec;
+        if (!std::filesystem::exists(p, ec) || std::filesystem::file_size(p, ec) < 10u * 1024u * 1024u) {
+            const std::string cmd = std::string("'") + QOR_EZDXF_PYTHON + "' '" + QOR_DXF_GENERATOR + "' --big '" + p + "' 10";
+            std::fprintf(stderr, "generating %s with ezdxf...\n", p.c_str());
+            if (std::system(cmd.c_str()) != 0) return std::string();
+        }
+#endif
+        return p;
+    }();
+    return path;
+}
+
+bool HaveDrawing(benchmark::State& state) {
+    std::error_code ec;
+    if (DrawingPath().empty() || !std::filesystem::exists(DrawingPath(), ec)) {
+        state.SkipWithError("no benchmark drawing (needs ezdxf, or QOR_DXF_BENCH_FILE)");
+        return false;
+    }
+    return true;
+}
+
+size_t CountObjects(const CDxfFile::CObjectList& list) {
+    size_t n = 0;
+    for (const auto& o : list) {
+        ++n;
+        if (o->GetType() == CDxfFile::OBJ_BLOCK) n += CountObjects(static_cast<const CDxfFile::CDxfFileBlock&>(*o).objects);
+    }
+    return n;
+}
+
+void BM_DxfRead(benchmark::State& state) {
+    if (!HaveDrawing(state)) return;
+    size_t objects = 0;
+    for (auto _ : state) {
+        CDxfFile file;
+        if (file.Read(DrawingPath()) != 0) {
+            state.SkipWithError("the reader refused the drawing");
+            return;
+        }
+        objects = CountObjects(file.GetObjects());
+        benchmark::DoNotOptimize(objects);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(DrawingPath())));
+}
+BENCHMARK(BM_DxfRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+#ifdef QOR_HAVE_DXFLIB
+// dxflib into a model of the same kind: every entity kept with its layer and points, and the
+// vertices, control points, fit points and knots of polylines and splines.
+class CDxflibModel : public DL_CreationAdapter {
+public:
+    struct Obj {
+        int kind;
+        std::string layer;
+        std::vector<double> values;
+    };
+    std::vector<Obj> objects;
+    std::vector<std::pair<std::string, int>> layers;
+
+    void addLayer(const DL_LayerData& d) override { layers.emplace_back(d.name, attributes.getColor()); }
+    void addLine(const DL_LineData& d) override { Add(1, {d.x1, d.y1, d.x2, d.y2}); }
+    void addArc(const DL_ArcData& d) override { Add(2, {d.cx, d.cy, d.radius, d.angle1, d.angle2}); }
+    void addCircle(const DL_CircleData& d) override { Add(3, {d.cx, d.cy, d.radius}); }
+    void addEllipse(const DL_EllipseData& d) override { Add(4, {d.cx, d.cy, d.mx, d.my, d.ratio, d.angle1, d.angle2}); }
+    void addPolyline(const DL_PolylineData& d) override { Add(5, {static_cast<double>(d.flags)}); }
+    void addVertex(const DL_VertexData& d) override { Last().insert(Last().end(), {d.x, d.y, d.bulge}); }
+    void addSpline(const DL_SplineData& d) override { Add(8, {static_cast<double>(d.flags), static_cast<double>(d.degree)}); }
+    void addControlPoint(const DL_ControlPointData& d) override { Last().insert(Last().end(), {d.x, d.y}); }
+    void addFitPoint(const DL_FitPointData& d) override { Last().insert(Last().end(), {d.x, d.y}); }
+    void addKnot(const DL_KnotData& d) override { Last().push_back(d.k); }
+    void addInsert(const DL_InsertData& d) override { Add(6, {d.ipx, d.ipy, d.sx, d.sy, d.angle}); }
+    void addSolid(const DL_SolidData& d) override { Add(7, {d.x[0], d.y[0], d.x[1], d.y[1], d.x[2], d.y[2], d.x[3], d.y[3]}); }
+
+private:
+    void Add(int kind, std::initializer_list<double> v) { objects.push_back(Obj{kind, attributes.getLayer(), v}); }
+    std::vector<double>& Last() {
+        if (objects.empty()) objects.push_back(Obj{0, std::string(), {}});
+        return objects.back().values;
+    }
+};
+
+void BM_DxfReadDxflib(benchmark::State& state) {
+    if (!HaveDrawing(state)) return;
+    size_t objects = 0;
+    for (auto _ : state) {
+        DL_Dxf dxf;
+        CDxflibModel model;
+        if (!dxf.in(DrawingPath(), &model)) {
+            state.SkipWithError("dxflib refused the drawing");
+            return;
+        }
+        objects = model.objects.size();
+        benchmark::DoNotOptimize(objects);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(DrawingPath())));
+}
+BENCHMARK(BM_DxfReadDxflib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+#endif
+
+// The whole import of the drawing as guide data (no stitch generation): read, place, convert, build.
+// At one engine unit per drawing unit: at full size its random splines would need more punch
+// points than an import makes.
+void BM_DxfExtractAsGuide(benchmark::State& state) {
+    if (!HaveDrawing(state)) return;
+    CProgramEditor editor{CInitParams{}};
+    CDxfOptions options;
+    options.doMoveToCenter = true;
+    options.scaleFactor = 0.05;
+    for (const CDxfLayerInfo& l : editor.GetDxfLayerInfo(DrawingPath())) options.selectedLayers.push_back({l.name, true});
+    size_t outlines = 0;
+    for (auto _ : state) {
+        CDxfExtraction ex;
+        const EErrorCode rc = editor.ExtractDxfData(DrawingPath(), options, false, ex);
+        if (rc != err::SUCCESS) {
+            state.SkipWithError(("the extraction failed with " + std::to_string(static_cast<int>(rc))).c_str());
+            return;
+        }
+        outlines = ex.outlines.size();
+    }
+    state.counters["outlines"] = static_cast<double>(outlines);
+}
+BENCHMARK(BM_DxfExtractAsGuide)->Unit(benchmark::kMillisecond);
+
+// Export of a needle list of 200,000 points in runs of 100.
+void BM_DxfBuildImage(benchmark::State& state) {
+    std::vector<CNeedlePoint> list;
+    for (int i = 0; i < 200000; ++i)
+        list.emplace_back((i * 37) % 40000 - 20000, (i * 91) % 30000 - 15000, i % 100 == 0 ? CNeedlePoint::FEED : CNeedlePoint::STITCH);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string image = CDxfFile::BuildImage(list);
+        bytes = image.size();
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_DxfBuildImage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "app_setup.h"
+
+#include <sys/stat.h>
+
+#include "apply_harwick_blue.h"
+#include "logging.h"
+#include "window_state.h"
+
+namespace app {
+namespace {
+constexpr const char* kTarget = "app_lib::app_setup";
+}
+
+std::optional<std::vector<std::string>> collect_pending_paths(const std::vector<std::string>& args) {
+  if (args.empty()) return std::nullopt;
+  return args;
+}
+
+void on_frontend_ready(fw::AppHandle& app, const std::shared_ptr<PendingPaths>& pending) {
+  std::optional<std::vector<std::string>> paths;
+  {
+    std::lock_guard lock(pending->mutex);
+    paths.swap(pending->paths);
+  }
+  if (!paths) return;
+
+  auto log = log_target(kTarget);
+  for (const std::string& path : *paths) {
+    struct stat info {};
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) continue;
+    if (auto allowed = app.fs_scope().allow_file(path); !allowed) {
+      log->error("Failed to allow file access for path {}", path);
+      log->debug("Failed to allow file access details: {}", allowed.error().message);
+    }
+  }
+
+  if (!app.get_webview_window("main")) return;
+  if (auto emitted = app.emit("association-file-open", fw::Json(*paths)); !emitted) {
+    log->error("failed to emit \"association-file-open\" event");
+    log->debug("failed to emit \"association-file-open\" event details: {}", emitted.error().message);
+  }
+}
+
+void setup_app(fw::AppHandle& app) {
+  setup_logging(app);
+
+  auto pending = std::make_shared<PendingPaths>();
+  pending->paths = collect_pending_paths(app.args());
+
+  fw::AppHandle* handle = &app;
+  app.listen_any("frontend-ready", [handle, pending](const fw::Event&) { on_frontend_ready(*handle, pending); });
+
+  if (auto main = app.get_webview_window("main")) apply_harwick_blue(*main);
+  restore_main_window(app);
+}
+
+}  // namespace app

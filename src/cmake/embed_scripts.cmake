@@ -1,0 +1,17 @@
+# Writes OUT, a header with the page scripts of the framework as string constants.
+# Usage: cmake -DOUT=... -DSCRIPTS="name=file;name=file" -P embed_scripts.cmake
+set(content "// Generated from src/framework/scripts; do not edit.\n#pragma once\n\nnamespace fw::scripts {\n")
+foreach(pair ${SCRIPTS})
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  file(READ "${file}" js)
+  string(APPEND content "inline constexpr const char* ${name} = R\"velmora_js(${js})velmora_js\";\n")
+endforeach()
+string(APPEND content "}  // namespace fw::scripts\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT "${old}" STREQUAL "${content}")
+  file(WRITE "${OUT}" "${content}")
+endif()

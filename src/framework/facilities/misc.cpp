@@ -1,0 +1,161 @@
+// Process, dialog, URL opener and log facilities.
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <fmt/format.h>
+
+#include "framework/args.h"
+#include "framework/facilities/facilities.h"
+#include "framework/log.h"
+#include "framework/platform/platform.h"
+#include "framework/scripts.h"
+
+namespace fw {
+
+bool ProcessFacility::invoke(AppHandle& app, std::string_view op, const Invoke& inv, const ResponderPtr& r) {
+  Args a(inv.command, inv.args);
+  if (op == "exit") {
+    std::int64_t code = a.optional_integer("code").value_or(0);
+    r->resolve(nullptr);
+    app.exit(static_cast<int>(code));
+    return true;
+  }
+  if (op == "restart") {
+    r->resolve(nullptr);
+    app.restart();
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+std::vector<platform::FileFilter> filters_of(const Json& options) {
+  std::vector<platform::FileFilter> out;
+  auto it = options.find("filters");
+  if (it == options.end() || !it->is_array()) return out;
+  for (const Json& f : *it) {
+    platform::FileFilter filter;
+    if (auto n = f.find("name"); n != f.end() && n->is_string()) filter.name = n->get<std::string>();
+    if (auto e = f.find("extensions"); e != f.end() && e->is_array()) {
+      for (const Json& x : *e) {
+        if (x.is_string()) filter.extensions.push_back(x.get<std::string>());
+      }
+    }
+    out.push_back(std::move(filter));
+  }
+  return out;
+}
+
+std::string string_of(const Json& options, const char* key) {
+  auto it = options.find(key);
+  return it != options.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool bool_of(const Json& options, const char* key, bool fallback) {
+  auto it = options.find(key);
+  return it != options.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+}  // namespace
+
+bool DialogFacility::invoke(AppHandle& app, std::string_view op, const Invoke& inv, const ResponderPtr& r) {
+  Args a(inv.command, inv.args);
+  auto parent = app.get_webview_window(inv.webview_label);
+  if (op == "message") {
+    platform::MessageOptions m;
+    m.message = a.string("message");
+    m.title = a.optional_string("title").value_or(app.config().product_name);
+    m.kind = a.optional_string("kind").value_or("info");
+    const Json& buttons = a.optional_value("buttons");
+    if (buttons.is_string()) {
+      m.buttons = buttons.get<std::string>();
+    } else if (buttons.is_object()) {
+      m.ok_label = string_of(buttons, "ok");
+      m.cancel_label = string_of(buttons, "cancel");
+      m.yes_label = string_of(buttons, "yes");
+      m.no_label = string_of(buttons, "no");
+      if (!m.yes_label.empty()) m.buttons = m.cancel_label.empty() ? "YesNo" : "YesNoCancel";
+      else m.buttons = m.cancel_label.empty() ? "Ok" : "OkCancel";
+    }
+    if (auto ok = a.optional_string("okButtonLabel")) m.ok_label = *ok;
+    platform::message_dialog(parent.get(), m, [r](std::string result) { r->resolve(result); });
+    return true;
+  }
+  if (op == "open" || op == "save") {
+    const Json& o = a.optional_value("options");
+    const Json options = o.is_object() ? o : Json::object();
+    platform::FileDialogOptions d;
+    d.title = string_of(options, "title");
+    d.filters = filters_of(options);
+    d.default_path = string_of(options, "defaultPath");
+    d.multiple = bool_of(options, "multiple", false);
+    d.directory = bool_of(options, "directory", false);
+    d.can_create_directories = bool_of(options, "canCreateDirectories", true);
+    AppHandle* handle = &app;
+    if (op == "open") {
+      platform::open_dialog(parent.get(), d, [r, handle, multiple = d.multiple](auto paths) {
+        if (!paths || paths->empty()) return r->resolve(nullptr);
+        for (const std::string& p : *paths) (void)handle->fs_scope().allow_file(p);
+        if (multiple) r->resolve(*paths);
+        else r->resolve(paths->front());
+      });
+    } else {
+      platform::save_dialog(parent.get(), d, [r, handle](auto path) {
+        if (!path) return r->resolve(nullptr);
+        (void)handle->fs_scope().allow_file(*path);
+        r->resolve(*path);
+      });
+    }
+    return true;
+  }
+  return false;
+}
+
+bool OpenerFacility::invoke(AppHandle& app, std::string_view op, const Invoke& inv, const ResponderPtr& r) {
+  if (op != "open_url") return false;
+  Args a(inv.command, inv.args);
+  std::string url = a.string("url");
+  if (!app.acl().allows_url(url, inv.webview_label)) {
+    r->reject(fmt::format("Not allowed to open url {}", url));
+    return true;
+  }
+  if (auto e = platform::open_url(url); !e) {
+    r->reject(e.error().message);
+  } else {
+    r->resolve(nullptr);
+  }
+  return true;
+}
+
+std::string OpenerFacility::init_script() const { return intercept_links_ ? scripts::opener : std::string(); }
+
+void LogFacility::setup(AppHandle& app) {
+  auto dir = app.app_log_dir();
+  if (!dir) throw std::runtime_error(dir.error().message);
+  const std::string file = (*dir / (app.config().product_name + ".log")).string();
+  std::vector<spdlog::sink_ptr> made;
+  made.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
+  made.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file, settings_.max_file_size, settings_.kept_files));
+  for (auto& sink : made) {
+    if (settings_.formatter) sink->set_formatter(settings_.formatter());
+    sink->set_level(spdlog::level::trace);
+    log::sinks().add_sink(sink);
+  }
+  log::set_level(settings_.level);
+}
+
+bool LogFacility::invoke(AppHandle&, std::string_view op, const Invoke& inv, const ResponderPtr& r) {
+  if (op != "log") return false;
+  Args a(inv.command, inv.args);
+  std::int64_t level = a.integer("level");
+  std::string message = a.string("message");
+  static const spdlog::level::level_enum levels[] = {spdlog::level::trace, spdlog::level::debug, spdlog::level::info,
+                                                     spdlog::level::warn, spdlog::level::err};
+  auto lvl = levels[std::clamp<std::int64_t>(level, 1, 5) - 1];
+  log::target("webview")->log(lvl, "{}", message);
+  r->resolve(nullptr);
+  return true;
+}
+
+}  // namespace fw

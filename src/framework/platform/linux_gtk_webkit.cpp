@@ -1,0 +1,932 @@
+// The GTK 3 + WebKitGTK 4.1 backend: windows, web views, the custom scheme, the command
+// bridge, native dialogs, the URL opener and the caption colour.
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "framework/app_core.h"
+#include "framework/builder.h"
+#include "framework/log.h"
+#include "framework/platform/platform.h"
+#include "framework/scripts.h"
+#include "framework/text.h"
+
+namespace fw {
+namespace {
+
+constexpr const char* kCloseRequested = "velmora://close-requested";
+
+std::vector<std::string> raw_process_args() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    out.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+template <class F>
+gboolean run_task(gpointer data) {
+  auto* task = static_cast<F*>(data);
+  (*task)();
+  return G_SOURCE_REMOVE;
+}
+
+template <class F>
+void delete_task(gpointer data) {
+  delete static_cast<F*>(data);
+}
+
+using Task = std::function<void()>;
+
+class GtkApp;
+
+class GtkWebviewWindow final : public Window {
+ public:
+  GtkWebviewWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* context);
+  ~GtkWebviewWindow() override;
+
+  const std::string& label() const override { return label_; }
+  Expected<NativeHandle> native_handle() const override {
+    if (!window_) return make_error("the window is gone");
+    return NativeHandle{NativeKind::gtk_window, window_};
+  }
+  Expected<void> show() override {
+    if (!window_) return make_error("the window is gone");
+    gtk_widget_show(GTK_WIDGET(window_));
+    return {};
+  }
+  Expected<void> hide() override {
+    if (!window_) return make_error("the window is gone");
+    gtk_widget_hide(GTK_WIDGET(window_));
+    return {};
+  }
+  Expected<void> close() override;
+  Expected<void> destroy() override {
+    if (!window_) return make_error("the window is gone");
+    gtk_widget_destroy(GTK_WIDGET(window_));
+    return {};
+  }
+  std::string title() const override {
+    const char* t = window_ ? gtk_window_get_title(window_) : nullptr;
+    return t ? t : "";
+  }
+  Expected<void> set_title(const std::string& title) override {
+    if (!window_) return make_error("the window is gone");
+    GtkWidget* bar = gtk_window_get_titlebar(window_);
+    if (bar && GTK_IS_HEADER_BAR(bar)) {
+      gtk_header_bar_set_title(GTK_HEADER_BAR(bar), title.c_str());  // GTK copies it to the window
+    } else {
+      gtk_window_set_title(window_, title.c_str());
+    }
+    return {};
+  }
+
+  Size logical_size() const override {
+    if (!window_) return {};
+    int w = 0, h = 0;
+    gtk_window_get_size(window_, &w, &h);
+    return {w, h};
+  }
+  Position logical_position() const override {
+    if (!window_) return {};
+    int x = 0, y = 0;
+    gtk_window_get_position(window_, &x, &y);
+    return {x, y};
+  }
+  Expected<void> set_logical_size(Size s) override {
+    if (!window_) return make_error("the window is gone");
+    if (s.width <= 0 || s.height <= 0 || s.width > 65535 || s.height > 65535) return make_error("invalid window size");
+    gtk_window_resize(window_, static_cast<int>(s.width), static_cast<int>(s.height));
+    return {};
+  }
+  Expected<void> set_logical_position(Position p) override {
+    if (!window_) return make_error("the window is gone");
+    gtk_window_move(window_, static_cast<int>(p.x), static_cast<int>(p.y));
+    return {};
+  }
+  Expected<void> set_maximized(bool on) override {
+    if (!window_) return make_error("the window is gone");
+    on ? gtk_window_maximize(window_) : gtk_window_unmaximize(window_);
+    return {};
+  }
+  Expected<void> set_fullscreen(bool on) override {
+    if (!window_) return make_error("the window is gone");
+    on ? gtk_window_fullscreen(window_) : gtk_window_unfullscreen(window_);
+    return {};
+  }
+  Expected<void> set_decorated(bool on) override {
+    if (!window_) return make_error("the window is gone");
+    gtk_window_set_decorated(window_, on);
+    return {};
+  }
+  Expected<void> toggle_maximize() override { return set_maximized(!is_maximized()); }
+
+  bool is_visible() const override { return window_ && gtk_widget_get_visible(GTK_WIDGET(window_)); }
+  bool is_maximized() const override { return window_ && gtk_window_is_maximized(window_); }
+  bool is_minimized() const override { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
+  bool is_fullscreen() const override { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
+  bool is_decorated() const override { return window_ && gtk_window_get_decorated(window_); }
+  bool is_resizable() const override { return window_ && gtk_window_get_resizable(window_); }
+  bool is_focused() const override { return window_ && gtk_window_is_active(window_); }
+  bool is_enabled() const override { return window_ && gtk_widget_get_sensitive(GTK_WIDGET(window_)); }
+  bool is_closable() const override { return window_ && gtk_window_get_deletable(window_); }
+  bool is_minimizable() const override { return window_ != nullptr; }
+  bool is_maximizable() const override { return window_ && gtk_window_get_resizable(window_); }
+  bool is_always_on_top() const override { return state_ & GDK_WINDOW_STATE_ABOVE; }
+
+  double scale_factor() const override { return window_ ? gtk_widget_get_scale_factor(GTK_WIDGET(window_)) : 1.0; }
+  Size inner_size() const override { return scaled(logical_size()); }
+  Size outer_size() const override {
+    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    if (!gw) return inner_size();
+    GdkRectangle r;
+    gdk_window_get_frame_extents(gw, &r);
+    return scaled(Size{r.width, r.height});
+  }
+  Position inner_position() const override {
+    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    if (!gw) return scaled(logical_position());
+    int x = 0, y = 0;
+    gdk_window_get_origin(gw, &x, &y);
+    return scaled(Position{x, y});
+  }
+  Position outer_position() const override {
+    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    if (!gw) return scaled(logical_position());
+    GdkRectangle r;
+    gdk_window_get_frame_extents(gw, &r);
+    return scaled(Position{r.x, r.y});
+  }
+  std::string theme() const override {
+    GtkSettings* s = gtk_settings_get_default();
+    gboolean dark = FALSE;
+    gchar* name = nullptr;
+    if (s) g_object_get(s, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &name, nullptr);
+    std::string theme_name = name ? name : "";
+    g_free(name);
+    const bool named_dark = theme_name.size() >= 5 && theme_name.compare(theme_name.size() - 5, 5, "-dark") == 0;
+    return dark || named_dark ? "dark" : "light";
+  }
+  std::vector<Monitor> monitors() const override {
+    std::vector<Monitor> out;
+    GdkDisplay* d = gdk_display_get_default();
+    if (!d) return out;
+    for (int i = 0; i < gdk_display_get_n_monitors(d); ++i) out.push_back(monitor(gdk_display_get_monitor(d, i)));
+    return out;
+  }
+  std::optional<Monitor> current_monitor() const override {
+    GdkDisplay* d = gdk_display_get_default();
+    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    if (!d) return std::nullopt;
+    GdkMonitor* m = gw ? gdk_display_get_monitor_at_window(d, gw) : gdk_display_get_monitor(d, 0);
+    if (!m) return std::nullopt;
+    return monitor(m);
+  }
+  std::optional<Monitor> primary_monitor() const override {
+    GdkDisplay* d = gdk_display_get_default();
+    if (!d) return std::nullopt;
+    GdkMonitor* m = gdk_display_get_primary_monitor(d);
+    if (!m && gdk_display_get_n_monitors(d) > 0) m = gdk_display_get_monitor(d, 0);
+    if (!m) return std::nullopt;
+    return monitor(m);
+  }
+  Position cursor_position() const override {
+    GdkDisplay* d = gdk_display_get_default();
+    GdkSeat* seat = d ? gdk_display_get_default_seat(d) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return {};
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return scaled(Position{x, y});
+  }
+
+  Size webview_size() const override {
+    if (!webview_) return {};
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(webview_), &a);
+    return scaled(Size{a.width, a.height});
+  }
+  Position webview_position() const override {
+    if (!webview_ || !window_) return {};
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(GTK_WIDGET(webview_), GTK_WIDGET(window_), 0, 0, &x, &y);
+    return scaled(Position{x, y});
+  }
+  void toggle_devtools() override {
+    if (!webview_) return;
+    WebKitSettings* s = webkit_web_view_get_settings(webview_);
+    if (!webkit_settings_get_enable_developer_extras(s)) return;
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(webview_);
+    if (webkit_web_inspector_is_attached(inspector) || webkit_web_inspector_get_inspected_uri(inspector)) {
+      webkit_web_inspector_close(inspector);
+    } else {
+      webkit_web_inspector_show(inspector);
+    }
+  }
+  Expected<void> eval(const std::string& script) override {
+    if (!webview_) return make_error("the web view is gone");
+    webkit_web_view_evaluate_javascript(webview_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    return {};
+  }
+
+  bool local_page() const {
+    const char* uri = webview_ ? webkit_web_view_get_uri(webview_) : nullptr;
+    const std::string prefix = std::string(kOrigin) + "/";
+    return uri && std::string_view(uri).rfind(prefix, 0) == 0;
+  }
+
+ private:
+  template <class T>
+  T scaled(T v) const {
+    const auto f = static_cast<std::int64_t>(scale_factor());
+    if constexpr (std::is_same_v<T, Size>) return Size{v.width * f, v.height * f};
+    else return Position{v.x * f, v.y * f};
+  }
+  static Monitor monitor(GdkMonitor* m) {
+    Monitor out;
+    const char* model = gdk_monitor_get_model(m);
+    out.name = model ? model : "";
+    const int f = gdk_monitor_get_scale_factor(m);
+    GdkRectangle g, w;
+    gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &w);
+    out.position = {g.x * f, g.y * f};
+    out.size = {g.width * f, g.height * f};
+    out.work_position = {w.x * f, w.y * f};
+    out.work_size = {w.width * f, w.height * f};
+    out.scale_factor = f;
+    return out;
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_state(GtkWidget*, GdkEventWindowState* e, gpointer self);
+  static gboolean on_ipc(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self);
+  static void on_zoom(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_policy(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer self);
+  static void on_load(WebKitWebView*, WebKitLoadEvent e, gpointer self);
+
+  GtkApp& app_;
+  std::string label_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* webview_ = nullptr;
+  WebKitUserContentManager* ucm_ = nullptr;
+  GdkWindowState state_ = GdkWindowState(0);
+};
+
+class GtkResponder final : public Responder {
+ public:
+  GtkResponder(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~GtkResponder() override {
+    if (reply_) answer(false, "the command gave no answer");
+    // The reply and the context belong to the main thread.
+    auto* reply = reply_;
+    auto* context = context_;
+    if (reply) webkit_script_message_reply_unref(reply);
+    if (context) g_object_unref(context);
+  }
+  void resolve(Json value) override { answer(true, std::move(value)); }
+  void reject(Json value) override { answer(false, std::move(value)); }
+
+ private:
+  void answer(bool ok, Json value) {
+    if (!reply_ || answered_) return;
+    answered_ = true;
+    Json message{{"ok", ok}, {"payload", std::move(value)}};
+    const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    JSCValue* s = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, s);
+    g_object_unref(s);
+  }
+
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+  bool answered_ = false;
+};
+
+// Hands answers made off the main thread to it.
+class MainThreadResponder final : public Responder {
+ public:
+  MainThreadResponder(AppHandle& app, std::shared_ptr<Responder> inner, std::thread::id main)
+      : app_(app), inner_(std::move(inner)), main_(main) {}
+  ~MainThreadResponder() override {
+    if (std::this_thread::get_id() != main_) app_.run_on_main([inner = std::move(inner_)] {});
+  }
+  void resolve(Json value) override { forward(true, std::move(value)); }
+  void reject(Json value) override { forward(false, std::move(value)); }
+
+ private:
+  void forward(bool ok, Json value) {
+    if (std::this_thread::get_id() == main_) {
+      ok ? inner_->resolve(std::move(value)) : inner_->reject(std::move(value));
+      return;
+    }
+    auto inner = inner_;
+    app_.run_on_main([inner, ok, value = std::move(value)]() mutable {
+      ok ? inner->resolve(std::move(value)) : inner->reject(std::move(value));
+    });
+  }
+  AppHandle& app_;
+  std::shared_ptr<Responder> inner_;
+  std::thread::id main_;
+};
+
+class GtkApp final : public AppCore {
+ public:
+  using AppCore::AppCore;
+
+  Expected<int> run(const SetupHook& setup);
+
+  std::shared_ptr<Window> get_webview_window(std::string_view label) override {
+    for (auto& w : windows_) {
+      if (w->label() == label) return w;
+    }
+    return nullptr;
+  }
+  std::vector<std::shared_ptr<Window>> windows() override { return {windows_.begin(), windows_.end()}; }
+
+  void run_on_main(std::function<void()> task) override {
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task<Task>, new Task(std::move(task)),
+                               delete_task<Task>);
+  }
+  void run_on_main_after(unsigned ms, std::function<void()> task) override {
+    g_timeout_add_full(G_PRIORITY_DEFAULT, ms, run_task<Task>, new Task(std::move(task)), delete_task<Task>);
+  }
+  void exit(int code) override {
+    exit_code_ = code;
+    quit();
+  }
+  void restart() override {
+    restart_ = true;
+    quit();
+  }
+
+  // Called by windows.
+  void window_closing(GtkWebviewWindow& w) {
+    window_event(w, WindowEvent::close_requested);
+    if (page_listens(kCloseRequested, w.label())) {
+      emit_to(w.label(), kCloseRequested, nullptr);
+    } else {
+      w.destroy();
+    }
+  }
+  void window_gone(GtkWebviewWindow& w) {
+    window_event(w, WindowEvent::destroyed);
+    auto keep = get_webview_window(w.label());
+    std::erase_if(windows_, [&](const auto& p) { return p.get() == &w; });
+    if (windows_.empty()) quit();
+    // The last reference may be this one; release it after the signal has returned.
+    if (keep) run_on_main([keep] {});
+  }
+  void window_changed(GtkWebviewWindow& w, WindowEvent e) { window_event(w, e); }
+  void page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessageReply* reply);
+  void page_committed(GtkWebviewWindow& w) { forget_page(w.label()); }
+  std::vector<std::string> scripts_for(const std::string& label) const { return init_scripts(label); }
+
+ protected:
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+
+ private:
+  void quit() {
+    if (loop_running_) gtk_main_quit();
+    quit_requested_ = true;
+  }
+  void respawn();
+
+  std::thread::id main_thread_ = std::this_thread::get_id();
+  std::vector<std::shared_ptr<GtkWebviewWindow>> windows_;
+  int exit_code_ = 0;
+  bool restart_ = false;
+  bool loop_running_ = false;
+  bool quit_requested_ = false;
+};
+
+GtkWebviewWindow::GtkWebviewWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* context)
+    : app_(app), label_(config.label) {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  g_object_ref_sink(window_);
+  gtk_window_set_title(window_, config.title.c_str());
+  gtk_window_set_default_size(window_, config.width, config.height);
+  gtk_window_set_resizable(window_, config.resizable);
+  gtk_window_set_decorated(window_, config.decorations);
+  gtk_window_set_deletable(window_, config.closable);
+  gtk_window_set_keep_above(window_, config.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window_, config.skip_taskbar);
+  gtk_window_set_accept_focus(window_, true);
+  gtk_window_set_focus_on_map(window_, config.focus);
+  if (config.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  const Icon& icon = app.context().icon;
+  if (icon.width > 0 && icon.rgba.size() == static_cast<std::size_t>(icon.width * icon.height * 4)) {
+    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+    gtk_window_set_icon(window_, pixbuf);
+    g_object_unref(pixbuf);
+    g_bytes_unref(bytes);
+  }
+
+  ucm_ = webkit_user_content_manager_new();
+  Json meta{{"currentWindow", {{"label", label_}}}, {"currentWebview", {{"label", label_}}}};
+  std::vector<std::string> scripts{"window.__VELMORA_METADATA__=" + meta.dump() + ";", scripts::internals};
+  if (config.zoom_hotkeys) scripts.push_back(scripts::zoom);
+  for (auto& s : app.scripts_for(label_)) scripts.push_back(std::move(s));
+  for (const std::string& s : scripts) {
+    WebKitUserScript* us = webkit_user_script_new(s.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm_, us);
+    webkit_user_script_unref(us);
+  }
+  g_signal_connect(ucm_, "script-message-with-reply-received::velmoraIpc", G_CALLBACK(on_ipc), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(ucm_, "velmoraIpc", nullptr);
+  if (config.zoom_hotkeys) {
+    g_signal_connect(ucm_, "script-message-received::velmoraZoom", G_CALLBACK(on_zoom), this);
+    webkit_user_content_manager_register_script_message_handler(ucm_, "velmoraZoom");
+  }
+
+  webview_ = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm_, nullptr));
+  g_object_ref_sink(webview_);
+  WebKitSettings* settings = webkit_web_view_get_settings(webview_);
+  webkit_settings_set_enable_developer_extras(settings, std::getenv("VELMORA_DEVTOOLS") != nullptr);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings,
+                                                              std::getenv("VELMORA_CONSOLE_TO_STDOUT") != nullptr);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_policy), this);
+  g_signal_connect(webview_, "load-changed", G_CALLBACK(on_load), this);
+
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
+  gtk_widget_show(GTK_WIDGET(webview_));
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
+
+  const std::string url = std::string(kOrigin) + "/" + config.url;
+  webkit_web_view_load_uri(webview_, url.c_str());
+  if (config.visible) gtk_widget_show(GTK_WIDGET(window_));
+}
+
+GtkWebviewWindow::~GtkWebviewWindow() {
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+    g_object_unref(window_);
+  }
+  if (webview_) g_object_unref(webview_);
+  if (ucm_) {
+    g_signal_handlers_disconnect_by_data(ucm_, this);
+    g_object_unref(ucm_);
+  }
+}
+
+Expected<void> GtkWebviewWindow::close() {
+  if (!window_) return make_error("the window is gone");
+  app_.window_closing(*this);
+  return {};
+}
+
+gboolean GtkWebviewWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkWebviewWindow*>(self);
+  w->app_.window_closing(*w);
+  return TRUE;
+}
+
+void GtkWebviewWindow::on_destroy(GtkWidget*, gpointer self) {
+  auto* w = static_cast<GtkWebviewWindow*>(self);
+  GtkWindow* gw = w->window_;
+  g_signal_handlers_disconnect_by_data(gw, w);
+  if (w->ucm_) g_signal_handlers_disconnect_by_data(w->ucm_, w);
+  if (w->webview_) g_signal_handlers_disconnect_by_data(w->webview_, w);
+  w->app_.window_gone(*w);
+  w->window_ = nullptr;
+  if (w->webview_) {
+    g_object_unref(w->webview_);
+    w->webview_ = nullptr;
+  }
+  g_object_unref(gw);
+}
+
+gboolean GtkWebviewWindow::on_configure(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkWebviewWindow*>(self);
+  w->app_.window_changed(*w, WindowEvent::configured);
+  return FALSE;
+}
+
+gboolean GtkWebviewWindow::on_state(GtkWidget*, GdkEventWindowState* e, gpointer self) {
+  auto* w = static_cast<GtkWebviewWindow*>(self);
+  w->state_ = e->new_window_state;
+  w->app_.window_changed(*w, WindowEvent::state_changed);
+  return FALSE;
+}
+
+gboolean GtkWebviewWindow::on_ipc(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer self) {
+  auto* w = static_cast<GtkWebviewWindow*>(self);
+  w->app_.page_invoke(*w, value, reply);
+  return TRUE;
+}
+
+void GtkWebviewWindow::on_zoom(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  auto* w = static_cast<GtkWebviewWindow*>(self);
+  JSCValue* v = webkit_javascript_result_get_js_value(result);
+  if (!w->webview_ || !jsc_value_is_string(v)) return;
+  gchar* s = jsc_value_to_string(v);
+  std::string step = s ? s : "";
+  g_free(s);
+  double level = webkit_web_view_get_zoom_level(w->webview_);
+  if (step == "in") level = std::min(level * 1.1, 5.0);
+  else if (step == "out") level = std::max(level / 1.1, 0.25);
+  else if (step == "reset") level = 1.0;
+  webkit_web_view_set_zoom_level(w->webview_, level);
+}
+
+gboolean GtkWebviewWindow::on_policy(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType t, gpointer) {
+  if (t == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(d);
+    return TRUE;
+  }
+  if (t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(d));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  const std::string prefix = std::string(kOrigin) + "/";
+  if (uri && (std::string_view(uri).rfind(prefix, 0) == 0 || std::string_view(uri) == "about:blank")) return FALSE;
+  // The main frame never leaves the page's own content (a dropped file, a stray link).
+  webkit_policy_decision_ignore(d);
+  log::target("framework::webview")->warn("blocked navigation to {}", uri ? uri : "");
+  return TRUE;
+}
+
+void GtkWebviewWindow::on_load(WebKitWebView*, WebKitLoadEvent e, gpointer self) {
+  if (e == WEBKIT_LOAD_COMMITTED) {
+    auto* w = static_cast<GtkWebviewWindow*>(self);
+    w->app_.page_committed(*w);
+  }
+}
+
+void GtkApp::page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessageReply* reply) {
+  auto responder = std::make_shared<MainThreadResponder>(
+      *this, std::make_shared<GtkResponder>(reply, jsc_value_get_context(value)), main_thread_);
+  if (!jsc_value_is_string(value)) {
+    responder->reject("invalid message");
+    return;
+  }
+  gchar* text = jsc_value_to_string(value);
+  Json message = Json::parse(text ? text : "", nullptr, false);
+  g_free(text);
+  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+    responder->reject("invalid message");
+    return;
+  }
+  Invoke inv;
+  inv.command = message["cmd"].get<std::string>();
+  inv.args = message.contains("args") ? message["args"] : Json::object();
+  inv.webview_label = w.label();
+  inv.local = w.local_page();
+  handle_invoke(inv, responder);
+}
+
+void scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* app = static_cast<GtkApp*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  std::string_view rest = uri ? uri : "";
+  // velmora://localhost/path?query: the path starts at the first "/" after the host.
+  if (auto scheme_end = rest.find("://"); scheme_end != std::string_view::npos) {
+    rest.remove_prefix(scheme_end + 3);
+    std::size_t slash = rest.find_first_of("/?#");
+    rest = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
+  }
+  const auto& ctx = app->context();
+  ResourceResponse r = serve_resource(ctx.assets, rest, kOrigin, ctx.config.security.headers);
+  if (r.status != 200) log::target("framework::scheme")->error("resource {} answered {}", std::string(rest), r.status);
+
+  const std::size_t size = r.body.size();
+  auto* body = new std::vector<std::uint8_t>(std::move(r.body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer p) {
+    delete static_cast<std::vector<std::uint8_t>*>(p);
+  }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(r.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : r.headers) {
+    if (name == "Content-Type") webkit_uri_scheme_response_set_content_type(response, value.c_str());
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+Expected<int> GtkApp::run(const SetupHook& setup) {
+  // Shared memory for the engine's threads; the web process inherits the environment.
+  g_setenv("JSC_useSharedArrayBuffer", "1", TRUE);
+  if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open the display");
+  g_set_prgname(config().identifier.c_str());
+  g_set_application_name(config().product_name.c_str());
+
+  WebKitWebsiteDataManager* data_manager = nullptr;
+  auto local = app_local_data_dir();
+  auto cache = app_cache_dir(config().identifier);
+  if (local && cache) {
+    data_manager = webkit_website_data_manager_new("base-data-directory", (*local / "webview").c_str(),
+                                                   "base-cache-directory", (*cache / "webview").c_str(), nullptr);
+  }
+  WebKitWebContext* web_context =
+      data_manager ? webkit_web_context_new_with_website_data_manager(data_manager) : webkit_web_context_new();
+  if (data_manager) g_object_unref(data_manager);
+  if (!web_context) return make_error("cannot create the web view context");
+  webkit_web_context_register_uri_scheme(web_context, kScheme, scheme_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+
+  try {
+    setup_plugins();
+  } catch (const std::exception& e) {
+    g_object_unref(web_context);
+    return make_error(fmt::format("a facility could not be built: {}", e.what()));
+  }
+  for (const WindowConfig& wc : config().windows) {
+    windows_.push_back(std::make_shared<GtkWebviewWindow>(*this, wc, web_context));
+  }
+  if (windows_.empty()) {
+    g_object_unref(web_context);
+    return make_error("the configuration has no window");
+  }
+
+  if (setup) setup(*this);
+  if (!quit_requested_ && !windows_.empty()) {
+    loop_running_ = true;
+    gtk_main();
+    loop_running_ = false;
+  }
+
+  shutdown();
+  windows_.clear();
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  g_object_unref(web_context);
+  if (restart_) respawn();
+  return exit_code_;
+}
+
+void GtkApp::respawn() {
+  std::vector<std::string> argv = raw_process_args();
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = '\0';
+    if (argv.empty()) argv.emplace_back(exe);
+    else argv[0] = exe;
+  }
+  if (argv.empty()) return;
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, cargv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+    std::fprintf(stderr, "failed to restart: %s\n", error ? error->message : "unknown error");
+    if (error) g_error_free(error);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> process_args() {
+  std::vector<std::string> raw = raw_process_args();
+  std::vector<std::string> out;
+  for (std::size_t i = 1; i < raw.size(); ++i) out.push_back(utf8_lossy(raw[i]));
+  return out;
+}
+
+Expected<int> Builder::run(Context context) {
+  GtkApp app(std::move(context), process_args(), std::move(handler_), std::move(plugins_));
+  return app.run(setup_);
+}
+
+namespace platform {
+namespace {
+
+GtkWindow* parent_window(Window* parent) {
+  if (!parent) return nullptr;
+  auto h = parent->native_handle();
+  return h && h->kind == NativeKind::gtk_window ? GTK_WINDOW(h->pointer) : nullptr;
+}
+
+// "emb" -> "*.[eE][mM][bB]": GTK patterns are case-sensitive.
+std::string any_case_pattern(const std::string& ext) {
+  std::string out = "*.";
+  for (unsigned char c : ext) {
+    if (std::isalpha(c)) {
+      out += '[';
+      out += static_cast<char>(std::tolower(c));
+      out += static_cast<char>(std::toupper(c));
+      out += ']';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+GtkFileChooserNative* file_chooser(Window* parent, const FileDialogOptions& o, GtkFileChooserAction action,
+                                   const char* accept) {
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(o.title.empty() ? nullptr : o.title.c_str(), parent_window(parent), action, accept,
+                                  nullptr);
+  GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+  gtk_file_chooser_set_select_multiple(fc, o.multiple);
+  gtk_file_chooser_set_create_folders(fc, o.can_create_directories);
+  for (const FileFilter& f : o.filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.name.c_str());
+    for (const std::string& ext : f.extensions) {
+      gtk_file_filter_add_pattern(filter, ext == "*" ? "*" : any_case_pattern(ext).c_str());
+    }
+    gtk_file_chooser_add_filter(fc, filter);
+  }
+  if (!o.default_path.empty()) {
+    if (g_file_test(o.default_path.c_str(), G_FILE_TEST_IS_DIR)) {
+      gtk_file_chooser_set_current_folder(fc, o.default_path.c_str());
+    } else {
+      gchar* dir = g_path_get_dirname(o.default_path.c_str());
+      gchar* base = g_path_get_basename(o.default_path.c_str());
+      if (g_file_test(dir, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(fc, dir);
+      if (action == GTK_FILE_CHOOSER_ACTION_SAVE) gtk_file_chooser_set_current_name(fc, base);
+      else if (g_file_test(o.default_path.c_str(), G_FILE_TEST_EXISTS)) gtk_file_chooser_set_filename(fc, o.default_path.c_str());
+      g_free(dir);
+      g_free(base);
+    }
+  }
+  return chooser;
+}
+
+template <class F>
+void on_chooser_response(GtkFileChooserNative* chooser, F&& done) {
+  using Done = std::function<void(GtkFileChooserNative*, gint)>;
+  auto* callback = new Done(std::forward<F>(done));
+  g_signal_connect_data(
+      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        auto* cb = static_cast<Done*>(data);
+        (*cb)(GTK_FILE_CHOOSER_NATIVE(dialog), response);
+        g_object_unref(dialog);
+      }),
+      callback, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
+std::vector<std::string> chosen_files(GtkFileChooser* fc) {
+  std::vector<std::string> out;
+  GSList* files = gtk_file_chooser_get_filenames(fc);
+  for (GSList* it = files; it; it = it->next) {
+    out.push_back(utf8_lossy(static_cast<const char*>(it->data)));
+    g_free(it->data);
+  }
+  g_slist_free(files);
+  return out;
+}
+
+}  // namespace
+
+void message_dialog(Window* parent, const MessageOptions& o, std::function<void(std::string)> done) {
+  GtkMessageType type = o.kind == "error"     ? GTK_MESSAGE_ERROR
+                        : o.kind == "warning" ? GTK_MESSAGE_WARNING
+                                              : GTK_MESSAGE_INFO;
+  GtkWidget* dialog = gtk_message_dialog_new(parent_window(parent), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             type, GTK_BUTTONS_NONE, "%s", o.message.c_str());
+  if (!o.title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
+  struct Button {
+    std::string label;
+    std::string result;
+  };
+  auto label = [](const std::string& custom, const char* fallback) { return custom.empty() ? std::string(fallback) : custom; };
+  auto result = [](const std::string& custom, const char* fallback) { return custom.empty() ? std::string(fallback) : custom; };
+  std::vector<Button> buttons;
+  if (o.buttons == "YesNo" || o.buttons == "YesNoCancel") {
+    buttons.push_back({label(o.yes_label, "_Yes"), result(o.yes_label, "Yes")});
+    buttons.push_back({label(o.no_label, "_No"), result(o.no_label, "No")});
+    if (o.buttons == "YesNoCancel") buttons.push_back({label(o.cancel_label, "_Cancel"), result(o.cancel_label, "Cancel")});
+  } else {
+    buttons.push_back({label(o.ok_label, "_OK"), result(o.ok_label, "Ok")});
+    if (o.buttons == "OkCancel") buttons.push_back({label(o.cancel_label, "_Cancel"), result(o.cancel_label, "Cancel")});
+  }
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].label.c_str(), static_cast<gint>(i));
+  }
+  struct State {
+    std::vector<Button> buttons;
+    std::function<void(std::string)> done;
+    std::string dismissed;
+  };
+  const std::string dismissed = buttons.size() > 1 ? buttons.back().result : buttons.front().result;
+  auto* state = new State{std::move(buttons), std::move(done), dismissed};
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        auto* s = static_cast<State*>(data);
+        std::string r = response >= 0 && static_cast<std::size_t>(response) < s->buttons.size()
+                            ? s->buttons[static_cast<std::size_t>(response)].result
+                            : s->dismissed;
+        auto done = std::move(s->done);
+        gtk_widget_destroy(GTK_WIDGET(d));
+        if (done) done(r);
+      }),
+      state, [](gpointer data, GClosure*) { delete static_cast<State*>(data); }, GConnectFlags(0));
+  gtk_widget_show(dialog);
+}
+
+void open_dialog(Window* parent, const FileDialogOptions& o,
+                 std::function<void(std::optional<std::vector<std::string>>)> done) {
+  auto* chooser = file_chooser(parent, o,
+                               o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
+  on_chooser_response(chooser, [done = std::move(done)](GtkFileChooserNative* c, gint response) {
+    if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
+    done(chosen_files(GTK_FILE_CHOOSER(c)));
+  });
+}
+
+void save_dialog(Window* parent, const FileDialogOptions& o, std::function<void(std::optional<std::string>)> done) {
+  auto* chooser = file_chooser(parent, o, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
+  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+  on_chooser_response(chooser, [done = std::move(done)](GtkFileChooserNative* c, gint response) {
+    if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
+    auto files = chosen_files(GTK_FILE_CHOOSER(c));
+    if (files.empty()) return done(std::nullopt);
+    done(files.front());
+  });
+}
+
+Expected<void> open_url(const std::string& url) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+    std::string message = error ? error->message : "cannot open the address";
+    if (error) g_error_free(error);
+    return make_error(message);
+  }
+  return {};
+}
+
+Expected<void> set_caption_color(const NativeHandle& handle, unsigned colorref) {
+  if (handle.kind != NativeKind::gtk_window || !handle.pointer || !GTK_IS_WINDOW(handle.pointer)) {
+    return make_error("not a GTK window");
+  }
+  GtkWindow* window = GTK_WINDOW(handle.pointer);
+  const unsigned r = colorref & 0xff, g = (colorref >> 8) & 0xff, b = (colorref >> 16) & 0xff;
+  const std::string css = fmt::format(
+      "headerbar.velmora-caption, headerbar.velmora-caption:backdrop {{"
+      " background-color: #{:02X}{:02X}{:02X}; background-image: none; border-color: #{:02X}{:02X}{:02X}; }}"
+      " headerbar.velmora-caption .title, headerbar.velmora-caption button {{ color: #FFFFFF; }}"
+      " headerbar.velmora-caption:backdrop .title {{ color: rgba(255,255,255,0.75); }}",
+      r, g, b, r, g, b);
+  GtkCssProvider* provider = gtk_css_provider_new();
+  GError* error = nullptr;
+  if (!gtk_css_provider_load_from_data(provider, css.c_str(), -1, &error)) {
+    std::string message = error ? error->message : "the style cannot be loaded";
+    if (error) g_error_free(error);
+    g_object_unref(provider);
+    return make_error(message);
+  }
+  GtkWidget* bar = gtk_window_get_titlebar(window);
+  if (!bar || !GTK_IS_HEADER_BAR(bar)) {
+    if (gtk_widget_get_realized(GTK_WIDGET(window))) {
+      g_object_unref(provider);
+      return make_error("the caption of a shown window cannot be replaced");
+    }
+    bar = gtk_header_bar_new();
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    // GTK copies the bar's title to the window from now on; set_title writes the bar's.
+    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(window));
+    gtk_window_set_titlebar(window, bar);
+    gtk_widget_show(bar);
+  }
+  GtkStyleContext* style = gtk_widget_get_style_context(bar);
+  gtk_style_context_add_class(style, "velmora-caption");
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(bar), GTK_STYLE_PROVIDER(provider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+  return {};
+}
+
+}  // namespace platform
+}  // namespace fw

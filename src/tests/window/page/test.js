@@ -1,0 +1,109 @@
+// Drives the host from its page and reports each result through the test build's `test_report`.
+(function () {
+  'use strict';
+  var host = window.__VELMORA_INTERNALS__;
+  var report = function (name, value) {
+    return host.invoke('test_report', { name: name, value: value === undefined ? null : value });
+  };
+  var settle = function (promise) {
+    return promise.then(
+      function (v) { return { ok: true, value: v }; },
+      function (e) { return { ok: false, value: e instanceof Error ? String(e) : e }; });
+  };
+  var sleep = function (ms) { return new Promise(function (r) { setTimeout(r, ms); }); };
+  var listen = function (event, fn) {
+    return host.invoke('plugin:event|listen', { event: event, handler: host.transformCallback(fn) });
+  };
+
+  var associations = [];
+  var updates = [];
+
+  async function headers() {
+    var paths = ['/', '/index.html', '/test.js', '/settings', '/settings/', '/data.json', '/icons/rotate.svg?v=1',
+                 '/icons/rotate%2Esvg', '/no/such/route', '/pthread_probe.js', '/pthread_probe.wasm',
+                 '/pthread_probe.worker.js'];
+    var out = {};
+    for (var i = 0; i < paths.length; i++) {
+      var r = await fetch(paths[i]);
+      var text = await r.text();
+      out[paths[i]] = {
+        status: r.status,
+        coep: r.headers.get('Cross-Origin-Embedder-Policy'),
+        coop: r.headers.get('Cross-Origin-Opener-Policy'),
+        type: r.headers.get('Content-Type'),
+        settings: text.indexOf('settings route') >= 0,
+      };
+    }
+    return out;
+  }
+
+  function loadScript(src) {
+    return new Promise(function (resolve, reject) {
+      var s = document.createElement('script');
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = function () { reject(new Error('cannot load ' + src)); };
+      document.head.appendChild(s);
+    });
+  }
+
+  async function pthreads() {
+    var out = { sharedArrayBuffer: typeof SharedArrayBuffer === 'function' };
+    try {
+      await loadScript('/pthread_probe.js');
+      var module = await window.PthreadProbe();
+      out.started = module._probe_start();
+      for (var i = 0; i < 100 && module._probe_result() !== 42; i++) await sleep(50);
+      out.result = module._probe_result();
+    } catch (e) {
+      out.error = String(e);
+    }
+    return out;
+  }
+
+  async function commands(config) {
+    var existing = config.existing, missing = config.missing;
+    return {
+      exists: await settle(host.invoke('file_exists', { path: existing })),
+      missingExists: await settle(host.invoke('file_exists', { path: missing })),
+      read: await settle(host.invoke('read_file', { path: existing })),
+      readMissing: await settle(host.invoke('read_file', { path: missing })),
+      size: await settle(host.invoke('file_size', { path: existing })),
+      save: await settle(host.invoke('save_file', { path: config.saveTo, data: [104, 105] })),
+      saveNoData: await settle(host.invoke('save_file', { path: config.saveTo })),
+      unknown: await settle(host.invoke('nope', {})),
+      frameworkRead: await settle(host.invoke('plugin:fs|read_file', { path: existing })),
+      logCommand: await settle(host.invoke('plugin:log|log', { level: 3, message: 'x' })),
+      setSize: await settle(host.invoke('plugin:window|set_size', { label: 'main', value: { width: 1, height: 1 } })),
+      version: await settle(host.invoke('plugin:app|version', {})),
+      openOther: await settle(host.invoke('plugin:opener|open_url', { url: 'https://example.com/' })),
+    };
+  }
+
+  async function main() {
+    await listen('association-file-open', function (e) { associations.push(e.payload); });
+    await listen('update-available', function (e) { updates.push(e.payload); });
+    var config = await host.invoke('test_config', {});
+    await report('listening');
+
+    await report('headers', await headers());
+    await report('pthreads', await pthreads());
+    await report('commands', await commands(config));
+
+    await host.invoke('plugin:event|emit', { event: 'frontend-ready' });
+    await sleep(200);
+    await host.invoke('plugin:event|emit', { event: 'frontend-ready' });
+    await sleep(300);
+    await report('associations', associations);
+
+    if (config.expectUpdate) {
+      for (var i = 0; i < 100 && updates.length === 0; i++) await sleep(50);
+    }
+    await report('updates', updates);
+    await report('size', await host.invoke('plugin:window|inner_size', { label: 'main' }));
+    await report('done');
+    if (config.close) await host.invoke('plugin:window|close', { label: 'main' });
+  }
+
+  main().catch(function (e) { report('error', String(e && e.stack || e)); });
+})();

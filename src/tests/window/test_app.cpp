@@ -1,0 +1,101 @@
+// The host built with the test page instead of the product's page. Beside the product's commands
+// it answers two of its own, `test_config` (the JSON in VELMORA_TEST_CONFIG) and `test_report`
+// (prints "TEST-REPORT {json}" on standard output), and it prints a "TEST-WINDOW" line for each
+// showing of the main window. VELMORA_TEST_FAIL_CONTEXT makes building the context fail.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "framework/args.h"
+#include "framework/resources.h"
+#include "run.h"
+
+const fw::EmbeddedTable& velmora_test_page_assets();
+
+namespace {
+
+void print_line(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+bool test_commands(fw::AppHandle&, const fw::Invoke& invoke, const fw::ResponderPtr& responder) {
+  if (invoke.command == "test_config") {
+    const char* config = std::getenv("VELMORA_TEST_CONFIG");
+    responder->resolve(fw::Json::parse(config ? config : "{}", nullptr, false));
+    return true;
+  }
+  if (invoke.command == "test_report") {
+    fw::Args args(invoke.command, invoke.args);
+    fw::Json line{{"name", args.string("name")}, {"value", args.optional_value("value")}};
+    print_line("TEST-REPORT " + line.dump());
+    responder->resolve(nullptr);
+    return true;
+  }
+  return false;
+}
+
+// The colour of the caption's middle left, drawn off screen.
+std::string caption_pixel(GtkWindow* window) {
+  GtkWidget* bar = gtk_window_get_titlebar(window);
+  if (!bar) return "none";
+  const int w = gtk_widget_get_allocated_width(bar), h = gtk_widget_get_allocated_height(bar);
+  if (w <= 0 || h <= 0) return "unallocated";
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  gtk_widget_draw(bar, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* p = data + (h / 2) * stride + 12 * 4;  // BGRA
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", p[2], p[1], p[0]);
+  cairo_surface_destroy(surface);
+  return text;
+}
+
+gboolean report_caption(gpointer data) {
+  GtkWindow* window = GTK_WINDOW(data);
+  GtkWidget* bar = gtk_window_get_titlebar(window);
+  const char* title = gtk_window_get_title(window);
+  fw::Json caption{{"headerBar", bar && GTK_IS_HEADER_BAR(bar)}, {"pixel", caption_pixel(window)},
+                   {"title", title ? title : ""}};
+  print_line("TEST-WINDOW caption " + caption.dump());
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_map(GtkWidget* widget, GdkEvent*, gpointer) {
+  int w = 0, h = 0;
+  gtk_window_get_size(GTK_WINDOW(widget), &w, &h);
+  print_line("TEST-WINDOW map " + fw::Json{{"width", w}, {"height", h}}.dump());
+  g_timeout_add(300, report_caption, widget);
+  return FALSE;
+}
+
+void watch_main_window(fw::AppHandle& app) {
+  auto window = app.get_webview_window("main");
+  if (!window) return;
+  auto handle = window->native_handle();
+  if (!handle || handle->kind != fw::NativeKind::gtk_window) return;
+  GtkWindow* gtk_window = GTK_WINDOW(handle->pointer);
+  const bool visible = gtk_widget_get_visible(GTK_WIDGET(gtk_window));
+  print_line("TEST-WINDOW created " + fw::Json{{"visible", visible}}.dump());
+  g_signal_connect(gtk_window, "map-event", G_CALLBACK(on_map), nullptr);
+}
+
+}  // namespace
+
+int main() {
+  app::RunOptions options;
+  options.make_context = [] {
+    if (std::getenv("VELMORA_TEST_FAIL_CONTEXT")) throw std::runtime_error("the test asked for a failure");
+    return app::build_context(velmora_test_page_assets());
+  };
+  options.extra_commands = test_commands;
+  options.before_setup = watch_main_window;
+  return app::run(options);
+}

@@ -1,0 +1,22 @@
+#include "window_state.h"
+
+#include "framework/facilities/facilities.h"
+#include "logging.h"
+
+namespace app {
+
+void restore_main_window(fw::AppHandle& app) {
+  auto window = app.get_webview_window("main");
+  if (!window) return;
+  auto log = log_target("app_lib::window_state");
+  if (auto restored = fw::restore_window_state(app, *window, fw::state_flags::all); !restored) {
+    log->warn("Failed to restore");
+    log->debug("Failed to restore details: {}", restored.error().message);
+  }
+  if (auto shown = window->show(); !shown) {
+    log->warn("Failed to show window");
+    log->debug("Failed to show window details: {}", shown.error().message);
+  }
+}
+
+}  // namespace app
