@@ -582,17 +582,25 @@ TEST(EmbFile, ReaderRefusesMalformedImages) {
 
 TEST(EmbFile, ReadingRoundsHalfAwayFromZero) {
     struct Case {
+        double unit;
         int storedX, storedY;
         CPoint start;
     };
-    // unit 0.025 mm: a stored value counts half an engine unit; y is negated after rounding
-    for (const Case& c : {Case{1, -3, CPoint(1, 2)}, Case{-1, 3, CPoint(-1, -2)}, Case{3, 1, CPoint(2, -1)},
-                          Case{-5, 0, CPoint(-3, 0)}, Case{4, -4, CPoint(2, 2)}}) {
+    // y is negated after rounding; the factor is unit / 0.05
+    const Case cases[] = {
+        {0.025, 1, -3, CPoint(1, 2)},   {0.025, -1, 3, CPoint(-1, -2)}, {0.025, 3, 1, CPoint(2, -1)},
+        {0.025, -5, 0, CPoint(-3, 0)},  {0.025, 4, -4, CPoint(2, 2)},   {0.0125, 2, -6, CPoint(1, 2)},
+        {0.0125, 5, 7, CPoint(1, -2)},  {0.0125, -3, 0, CPoint(-1, 0)}, {0.1, 3, -7, CPoint(6, 14)},
+        {0.05, -32768, 32767, CPoint(-32768, -32767)},
+        // 0.005 / 0.05 is just below 0.1 in doubles: products that would be halves fall short of them
+        {0.005, 3, -5, CPoint(0, 0)},   {0.005, 15, 25, CPoint(1, -3)},
+    };
+    for (const Case& c : cases) {
         Image f = SmallProgramFile();
-        f.F64(184, 0.025).Point(274, c.storedX, c.storedY);
+        f.F64(184, c.unit).Point(274, c.storedX, c.storedY);
         CEmbFile emb;
         ASSERT_EQ(emb.ReadImage(f.Bytes(), CEmbFile::kReadLimit), err::SUCCESS);
-        EXPECT_EQ(emb.GetStartPoint(), c.start) << c.storedX << "," << c.storedY;
+        EXPECT_EQ(emb.GetStartPoint(), c.start) << c.unit << ": " << c.storedX << "," << c.storedY;
     }
 }
 

@@ -725,14 +725,28 @@ private:
 class CImageReader {
 public:
     CImageReader(const uint8_t* image, double factor, const CPoint& origin)
-        : image_(image), factor_(factor), origin_(origin) {}
+        : image_(image), factor_(factor), origin_(origin) {
+        // Factors 1, 1/2, 1/4, ... (the units 0.05, 0.025, 0.0125 mm, ...) are exact in integers.
+        int exponent = 0;
+        const double mantissa = std::frexp(factor, &exponent);
+        if (mantissa == 0.5 && exponent <= 1 && exponent > -16) shift_ = 1 - exponent;
+    }
 
     // The factor read is at most kMaxReadFactor, so that values and origin stay within 2^30 and
     // neither the rounding nor the difference needs saturation.
     CPoint Decode(const uint8_t* p) const {
-        const long long x = RoundNear(I16(p) * factor_) - origin_.x;
-        const long long y = static_cast<long long>(origin_.y) - RoundNear(I16(p + 2) * factor_);
+        const long long x = ToEngine(I16(p)) - origin_.x;
+        const long long y = static_cast<long long>(origin_.y) - ToEngine(I16(p + 2));
         return CPoint(static_cast<int>(x), static_cast<int>(y));
+    }
+    // round(v * factor), half away from zero.
+    long long ToEngine(int v) const {
+        if (shift_ == 0) return v;
+        if (shift_ > 0) {
+            const long long half = 1LL << (shift_ - 1);
+            return v >= 0 ? (v + half) >> shift_ : -((-static_cast<long long>(v) + half) >> shift_);
+        }
+        return RoundNear(v * factor_);
     }
     // Set by a record, group or run that reaches past its block; the file is then refused.
     bool Malformed() const { return malformed_; }
@@ -954,6 +968,7 @@ private:
     const uint8_t* image_;
     double factor_;
     CPoint origin_;
+    int shift_ = -1;  // right shift equal to the factor, or -1 to multiply
     mutable bool malformed_ = false;
 };
 
