@@ -184,8 +184,9 @@ TEST(OutlineDivide, CodesFollowOverBothParts) {
     EXPECT_TRUE(a.needlePoints.front().HasCode(CNeedlePointCode::TRIM));
     EXPECT_TRUE(a.pressHeightRun.empty());
     ASSERT_EQ(b.pressHeightRun.size(), 1u);
-    const int c1 = a.NumNeedlePoints(), c = c1 + b.NumNeedlePoints(), m = o.NumNeedlePoints();
-    EXPECT_EQ(b.pressHeightRun[0].first, std::min(static_cast<int>((c * (m - 1) + 0.5) / m), c - 1) - c1);
+    const int c1 = a.NumNeedlePoints(), c = c1 + b.NumNeedlePoints();
+    // The code of the old last point is at the last old position: it goes to the last point.
+    EXPECT_EQ(b.pressHeightRun[0].first, c - 1 - c1);
     EXPECT_TRUE(b.needlePoints[b.pressHeightRun[0].first].HasCode(CNeedlePointCode::PRESS_HEIGHT));
     EXPECT_TRUE(a.handEdited);
     EXPECT_TRUE(b.handEdited);

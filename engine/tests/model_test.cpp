@@ -285,8 +285,8 @@ TEST(MemorizedCodes, PlacedByRelativePosition) {
         int trimAt;
         int tensionAt;
     };
-    // index = min(trunc((c * p + 0.5) / m), c - 1)
-    for (const Case c : {Case{10, 3, 9}, Case{20, 6, 18}, Case{5, 1, 4}}) {
+    // index = min(trunc((c * p + 0.5) / m), c - 1); the last old point goes to the last new one.
+    for (const Case c : {Case{10, 3, 9}, Case{20, 6, 19}, Case{5, 1, 4}}) {
         COutline fresh;
         std::vector<CNeedlePoint> n;
         for (int i = 0; i < c.newCount; ++i) n.push_back(Np(i, i));

@@ -147,18 +147,27 @@ EErrorCode COutline::SetNeedlePoints(std::vector<CNeedlePoint>&& points, const C
     }
     points.resize(keep);
     needlePoints = std::move(points);
-    CRect mask;
+    // The bounding rectangle is tracked inline: this loop runs for every regenerated needle point.
+    int left = 0, top = 0, right = 0, bottom = 0;
     for (int i = 0; i < NumNeedlePoints(); ++i) {
         CNeedlePoint& np = needlePoints[i];
         np.needlePointIndex = i;
-        mask.Union(CPoint(np.x, np.y));
+        if (i == 0) {
+            left = right = np.x;
+            top = bottom = np.y;
+        } else {
+            left = std::min(left, np.x);
+            right = std::max(right, np.x);
+            bottom = std::min(bottom, np.y);
+            top = std::max(top, np.y);
+        }
         for (const auto& c : np.codes) {
             if (c.id == CNeedlePointCode::PRESS_HEIGHT) pressHeightRun.emplace_back(i, c.data);
             else if (c.id == CNeedlePointCode::OPTION_OUT3) optionOut3Run.emplace_back(i, c.data);
         }
     }
     if (rc != err::SUCCESS) return rc;
-    needlePointMask = mask;
+    needlePointMask.Set(left, top, right, bottom);
     return err::SUCCESS;
 }
 

@@ -32,6 +32,8 @@ void CMemorizedCodes::Memorize(const COutline& outline) {
 }
 
 int CMemorizedCodes::TargetIndex(int p, int c) const {
+    // The last old point stays the last (an end code must not slide off the end when the list grows).
+    if (p >= total_ - 1) return c - 1;
     const double v = std::trunc((static_cast<double>(c) * p + 0.5) / total_);
     return static_cast<int>(std::min(v, static_cast<double>(c - 1)));
 }

@@ -24,7 +24,8 @@ public:
 
     // Fills from every code of every needle point of the outline; total = its needle count.
     void Memorize(const COutline& outline);
-    // Target index of position p on a new list of c points (c >= 1, total >= 1).
+    // Target index of position p on a new list of c points (c >= 1, total >= 1); the last old
+    // position maps to the last new point.
     int TargetIndex(int p, int c) const;
     // Places every code on the outline's needle points by relative position; sets the
     // hand-edited flag for each code placed. Answers the number of codes placed.
