@@ -200,20 +200,32 @@ EErrorCode CProgramEditor::ConvertOutlinesToGuide(const std::vector<int>& indice
 }
 
 namespace {
+// The outline as a copy followed by ClearNeedlePoints leaves it, without copying the needle points
+// only to drop them.
+COutline WithoutNeedlePoints(const COutline& o) {
+    COutline copy;
+    copy.type = o.type;
+    copy.subType = o.subType;
+    copy.sewingProperty = o.sewingProperty;
+    copy.punchPoints = o.punchPoints;
+    copy.outlineMask = o.outlineMask;
+    copy.handEdited = o.handEdited;
+    return copy;
+}
+
 // Stitches for the listed outlines that qualify; changed tells whether any outline changed.
 EErrorCode GenerateListed(const COutlineList& outlines, const std::vector<int>& indices, bool regenerate,
                           const CMachine& machine, COutlineList& result, bool& changed) {
     result = outlines;
     changed = false;
-    std::vector<int> done;
+    std::vector<bool> done(result.size(), false);
     for (int i : indices) {
         if (i < 0 || i >= result.Count()) continue;
-        if (std::find(done.begin(), done.end(), i) != done.end()) continue;
-        done.push_back(i);
+        if (done[static_cast<size_t>(i)]) continue;
+        done[static_cast<size_t>(i)] = true;
         const COutline& o = result[static_cast<size_t>(i)];
         if (regenerate ? o.type != COutline::TYPE_OUTLINE : !o.needlePoints.empty()) continue;
-        COutline copy(o);
-        if (regenerate) copy.ClearNeedlePoints();
+        COutline copy = regenerate ? WithoutNeedlePoints(o) : COutline(o);
         const CSewingProperty property = copy.sewingProperty;
         const EErrorCode rc = copy.ApplyLineType(property, nullptr, false, machine);
         if (err::IsFailure(rc)) return rc;

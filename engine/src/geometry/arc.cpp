@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "geometry/angle_steps.h"
+
 #include "model/sewing_property.h"
 
 namespace {
@@ -11,14 +13,29 @@ double CcwDiff(double from, double to) {
     return d >= kTwoPi ? d - kTwoPi : d;
 }
 
+// RoundPoint(Polar(c, r, theta)), from the stepped cosine and sine of theta when their error bound
+// allows; slack is EvaluationSlack of the coordinates' size.
+CPoint RoundPolar(const CPointD& c, double r, double theta, const CAngleSteps& steps, double slack) {
+    const double tol = r * steps.Error() + slack;
+    CPoint q;
+    if (!RoundCoordClear(c.x + r * steps.Cos(), tol, q.x) || !RoundCoordClear(c.y + r * steps.Sin(), tol, q.y))
+        q = RoundPoint(Polar(c, r, theta));
+    return q;
+}
+
+double PolarSlack(const CPointD& c, double r) { return EvaluationSlack(std::max(std::fabs(c.x), std::fabs(c.y)) + r); }
+
 // Walks from angle phi in n steps of stepAngle about (c, r), appending each point reached, and stops
 // before the step whose interval [cur, next) holds b's direction. Answers the angle of the last
 // point reached.
 double WalkArc(const CPointD& c, double r, double phi, double phiB, int n, double stepAngle, std::vector<CPoint>& s) {
+    CAngleSteps steps(phi, stepAngle);
+    const double slack = PolarSlack(c, r);
     for (int i = 0; i < n; ++i) {
         const double next = NormalizeAngle(phi + stepAngle);
         if (CcwDiff(phi, phiB) < CcwDiff(phi, next)) break;
-        s.push_back(RoundPoint(Polar(c, r, next)));
+        steps.Next(next);
+        s.push_back(RoundPolar(c, r, next, steps, slack));
         phi = next;
     }
     return phi;
@@ -67,30 +84,29 @@ EErrorCode SampleArc(const CPoint& p0, const CPoint& p1, const CPoint& p2, doubl
     const double sweep = CcwDiff(phiA, phiB);
     const double delta = 2.0 * std::asin(pitch / (2.0 * r));
 
-    std::vector<CPoint> s;
+    const size_t first = out.size();
     if (mode == PRI_PITCH) {
         const double n = std::trunc(sweep / delta + 0.5);
         if (n > maxPoints) return err::FAIL_NUM_STITCH_OVER;
-        s.push_back(a);
-        WalkArc(c, r, phiA, phiB, static_cast<int>(n), delta, s);
-        s.push_back(b);
+        out.push_back(a);
+        WalkArc(c, r, phiA, phiB, static_cast<int>(n), delta, out);
+        out.push_back(b);
     } else {
         const double n = std::trunc(sweep / delta);
         if (n > maxPoints) return err::FAIL_NUM_STITCH_OVER;
-        s.push_back(a);
+        out.push_back(a);
         if (n < 1.0) {
-            s.push_back(b);
+            out.push_back(b);
         } else {
             const int count = static_cast<int>(n);
             const double chord = 2.0 * r * std::sin(sweep / (2.0 * count));
             const double stepAngle = 2.0 * std::asin(std::min(1.0, chord / (2.0 * r)));
-            const double last = WalkArc(c, r, phiA, phiB, count, stepAngle, s);
-            if (Distance(Polar(c, r, last), b) < chord / 2.0) s.back() = b;
-            else s.push_back(b);
+            const double last = WalkArc(c, r, phiA, phiB, count, stepAngle, out);
+            if (Distance(Polar(c, r, last), b) < chord / 2.0) out.back() = b;
+            else out.push_back(b);
         }
     }
-    if (swapped) out.insert(out.end(), s.rbegin(), s.rend());
-    else out.insert(out.end(), s.begin(), s.end());
+    if (swapped) std::reverse(out.begin() + static_cast<long>(first), out.end());
     return err::SUCCESS;
 }
 
@@ -234,9 +250,12 @@ EErrorCode SampleCircle(const std::vector<CPunchPoint>& points, double pitch, in
     if (n > maxPoints) return err::FAIL_NUM_STITCH_OVER;
     const int count = static_cast<int>(n);
     double theta = Angle(c, p);
+    CAngleSteps steps(theta, delta);
+    const double slack = PolarSlack(c, r);
     for (int i = 1; i < count; ++i) {
         theta = NormalizeAngle(theta + delta);
-        out.push_back(RoundPoint(Polar(c, r, theta)));
+        steps.Next(theta);
+        out.push_back(RoundPolar(c, r, theta, steps, slack));
     }
     out.push_back(points[0].Position());
     return err::SUCCESS;

@@ -27,9 +27,7 @@ EErrorCode SamplePolyline(const std::vector<CPunchPoint>& points, double pitch, 
             case CPunchPoint::SPLINE: {
                 size_t j = i + 1;
                 while (j < n && points[j].attr == CPunchPoint::SPLINE) ++j;
-                const std::vector<CPunchPoint> run(points.begin() + static_cast<long>(i),
-                                                   points.begin() + static_cast<long>(j));
-                const EErrorCode rc = SampleSplineRun(run, pitch, out);
+                const EErrorCode rc = SampleSplineRun(points.data() + i, j - i, pitch, out);
                 if (rc != err::SUCCESS) return rc;
                 i = j - 1;
                 break;

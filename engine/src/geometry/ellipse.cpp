@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "geometry/angle_steps.h"
+
 EErrorCode EllipseParameters(const std::vector<CPunchPoint>& points, CEllipseParameters& out) {
     if (points.size() < 3) return err::FAIL_INVALID_ARG;
     const CPunchPoint& a = points[0];
@@ -40,17 +42,30 @@ EErrorCode SampleEllipse(const std::vector<CPunchPoint>& points, double pitch, b
     if (!counterClockwise) delta = -delta;
     const double ca = std::cos(e.thetaA);
     const double sa = std::sin(e.thetaA);
+    // The sample at t is the centre plus (aCos cos t - bSin sin t, aSin cos t + bCos sin t).
+    const double aCos = e.a * ca, bSin = e.b * sa, aSin = e.a * sa, bCos = e.b * ca;
+    const double sizeX = std::fabs(aCos) + std::fabs(bSin);
+    const double sizeY = std::fabs(aSin) + std::fabs(bCos);
     const CPoint& c = points[1];
     // Small moves are thinned against the last sample kept, so that a fine pitch never drops
     // whole stretches of the curve.
     const size_t first = out.size();
     double t = 0.0;
+    CAngleSteps steps(t, delta);
     for (int i = 0; i < count; ++i) {
-        if (i > 0) t = NormalizeAngle(t + delta);
-        const double ct = std::cos(t);
-        const double st = std::sin(t);
-        const CPoint q(AddSaturated(c.x, RoundCoord(e.a * ca * ct - e.b * sa * st)),
-                       AddSaturated(c.y, RoundCoord(e.a * sa * ct + e.b * ca * st)));
+        if (i > 0) {
+            t = NormalizeAngle(t + delta);
+            steps.Next(t);
+        }
+        int dx = 0, dy = 0;
+        if (!RoundCoordClear(aCos * steps.Cos() - bSin * steps.Sin(), sizeX * steps.Error() + EvaluationSlack(sizeX), dx) ||
+            !RoundCoordClear(aSin * steps.Cos() + bCos * steps.Sin(), sizeY * steps.Error() + EvaluationSlack(sizeY), dy)) {
+            const double ct = std::cos(t);
+            const double st = std::sin(t);
+            dx = RoundCoord(aCos * ct - bSin * st);
+            dy = RoundCoord(aSin * ct + bCos * st);
+        }
+        const CPoint q(AddSaturated(c.x, dx), AddSaturated(c.y, dy));
         if (i == 0 || std::abs(static_cast<long long>(q.x) - out.back().x) > 2 ||
             std::abs(static_cast<long long>(q.y) - out.back().y) > 2)
             out.push_back(q);

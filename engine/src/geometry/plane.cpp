@@ -14,22 +14,15 @@ int SaturateToInt(double r) {
 }
 }  // namespace
 
-int RoundCoord(double v) { return SaturateToInt(std::round(v)); }
+int RoundCoordOutside(double v) { return SaturateToInt(std::round(v)); }
 
 int TruncCoord(double v) { return SaturateToInt(std::trunc(v)); }
-
-int AddSaturated(int a, int b) {
-    const long long s = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(s, INT_MIN, INT_MAX));
-}
-
-CPoint RoundPoint(const CPointD& p) { return CPoint(RoundCoord(p.x), RoundCoord(p.y)); }
 
 // ---------------------------------------------------------------- primitives
 
 double Distance(const CPointD& a, const CPointD& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-double NormalizeAngle(double phi) {
+double NormalizeAngleOutside(double phi) {
     if (!std::isfinite(phi)) return 0.0;
     // Far outside the range the remainder is taken at once; near it the angle is stepped.
     if (phi < -64.0 * kPi || phi > 64.0 * kPi) phi = std::fmod(phi, kTwoPi);
@@ -68,8 +61,6 @@ CPointD RotateAbout(const CPointD& p, const CPointD& c, double phi) {
     const double dy = p.y - c.y;
     return {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
 }
-
-CPointD Polar(const CPointD& c, double r, double phi) { return {c.x + r * std::cos(phi), c.y + r * std::sin(phi)}; }
 
 CPointD PointTowards(const CPointD& a, const CPointD& b, double len) {
     const double d = Distance(a, b);

@@ -23,12 +23,23 @@ inline constexpr double kMaxSampleCount = 10'000'000.0;
 
 // ---------------------------------------------------------------- rounding
 
+// RoundCoord for values outside the int32 range and NaN.
+int RoundCoordOutside(double v);
+
 // Rounds half away from zero and converts to int32 with saturation; NaN gives 0.
-int RoundCoord(double v);
+// Inline, without a library call: inside the range, adding the largest double below one half with
+// the sign of v and truncating rounds half away from zero exactly.
+inline int RoundCoord(double v) {
+    if (!(std::fabs(v) < 2147483647.0)) return RoundCoordOutside(v);  // also NaN
+    return static_cast<int>(v + std::copysign(0.49999999999999994, v));
+}
 // Truncates toward zero and converts to int32 with saturation; NaN gives 0.
 int TruncCoord(double v);
 // Saturating int32 addition.
-int AddSaturated(int a, int b);
+inline int AddSaturated(int a, int b) {
+    const long long s = static_cast<long long>(a) + b;
+    return s > 2147483647LL ? 2147483647 : s < -2147483648LL ? static_cast<int>(-2147483648LL) : static_cast<int>(s);
+}
 
 // ---------------------------------------------------------------- points
 
@@ -47,7 +58,7 @@ struct CPointD {
 };
 
 // Each coordinate by RoundCoord.
-CPoint RoundPoint(const CPointD& p);
+inline CPoint RoundPoint(const CPointD& p) { return CPoint(RoundCoord(p.x), RoundCoord(p.y)); }
 
 inline double Dot(const CPointD& a, const CPointD& b) { return a.x * b.x + a.y * b.y; }
 inline double Cross(const CPointD& a, const CPointD& b) { return a.x * b.y - a.y * b.x; }
@@ -72,8 +83,10 @@ public:
 // ---------------------------------------------------------------- primitives
 
 double Distance(const CPointD& a, const CPointD& b);
+// NormalizeAngle for angles outside [0, 2 pi] and non-finite ones.
+double NormalizeAngleOutside(double phi);
 // Adds 2 pi while negative, subtracts 2 pi while above 2 pi: [0, 2 pi]. Non-finite gives 0.
-double NormalizeAngle(double phi);
+inline double NormalizeAngle(double phi) { return phi >= 0.0 && phi <= kTwoPi ? phi : NormalizeAngleOutside(phi); }
 // Direction from a to b, normalised.
 double Angle(const CPointD& a, const CPointD& b);
 // Counter-clockwise angle at b from the direction to a to the direction to c, normalised.
@@ -87,7 +100,7 @@ CPointD RotateQuarter(const CPointD& c, const CPointD& p, int k);
 // c + (p - c) turned by phi.
 CPointD RotateAbout(const CPointD& p, const CPointD& c, double phi);
 // c + r (cos phi, sin phi).
-CPointD Polar(const CPointD& c, double r, double phi);
+inline CPointD Polar(const CPointD& c, double r, double phi) { return {c.x + r * std::cos(phi), c.y + r * std::sin(phi)}; }
 // The point at distance len from a toward b; a itself when a and b are closer than 0.01.
 CPointD PointTowards(const CPointD& a, const CPointD& b, double len);
 // Foot of p on the line ab; *inside tells whether it lies within the segment.

@@ -142,8 +142,12 @@ double SplineSegmentLength(const CSplineCoefficients& c) {
 }
 
 EErrorCode SampleSplineRun(const std::vector<CPunchPoint>& run, double pitch, std::vector<CPoint>& out) {
+    return SampleSplineRun(run.data(), run.size(), pitch, out);
+}
+
+EErrorCode SampleSplineRun(const CPunchPoint* run, size_t n, double pitch, std::vector<CPoint>& out) {
     if (!(pitch > 0.0)) return err::FAIL_INVALID_ARG;
-    for (size_t i = 0; i + 1 < run.size(); ++i) {
+    for (size_t i = 0; i + 1 < n; ++i) {
         const CPunchPoint& p0 = run[i];
         const CPunchPoint& p1 = run[i + 1];
         const CSplineCoefficients c = SplineSegmentCoefficients(p0, p1);

@@ -32,6 +32,8 @@ double SplineSegmentLength(const CSplineCoefficients& c);
 // FAIL_INVALID_ARG for a segment of length 0 or a pitch that is not positive;
 // FAIL_NUM_STITCH_OVER for an absurd sample count.
 EErrorCode SampleSplineRun(const std::vector<CPunchPoint>& run, double pitch, std::vector<CPoint>& out);
+// The same over the n points from run.
+EErrorCode SampleSplineRun(const CPunchPoint* run, size_t n, double pitch, std::vector<CPoint>& out);
 
 // SPLINE points with tangents inside the segment at t = j / (n + 1), n = floor(chord / 400) + 1
 // when perLength, else 1; appended to out. FAIL_DUPLICATE_POINT when p0 = p1 or nothing was added.

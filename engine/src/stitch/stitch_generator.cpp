@@ -1,7 +1,6 @@
 #include "stitch/stitch_generator.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "geometry/curves.h"
@@ -16,24 +15,6 @@ namespace {
 constexpr double kDegToRad = kPi / 180.0;
 // Buffers above this many points are released after use instead of kept for the next outline.
 constexpr std::size_t kKeepCapacity = 1u << 18;
-
-// Half away from zero onto the integer grid with saturation (NaN gives 0), as RoundCoord, without a
-// library call: the difference of a double and its truncation is exact.
-[[gnu::noinline]] int RoundOutside(double v) {
-    if (v != v) return 0;
-    if (v >= 2147483647.0) return INT_MAX;
-    if (v <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(std::round(v));
-}
-
-inline int RoundI(double v) {
-    if (!(std::fabs(v) < 2147483647.0)) return RoundOutside(v);  // also NaN
-    int i = static_cast<int>(v);
-    const double f = v - static_cast<double>(i);
-    if (f >= 0.5) ++i;
-    else if (f <= -0.5) --i;
-    return i;
-}
 
 inline double Dist2(double ax, double ay, double bx, double by) {
     const double dx = bx - ax;
@@ -71,7 +52,7 @@ public:
         reserve(n);
         n_ = n;
     }
-    void push_back(GridPoint p) {
+    [[gnu::always_inline]] void push_back(GridPoint p) {
         if (n_ == d_.size()) Grow();
         d_[n_++] = p;
     }
@@ -89,7 +70,7 @@ public:
     const GridPoint* end() const { return d_.data() + n_; }
 
 private:
-    void Grow() { d_.resize(std::max<std::size_t>(256, 2 * d_.size())); }
+    [[gnu::noinline]] void Grow() { d_.resize(std::max<std::size_t>(256, 2 * d_.size())); }
     std::vector<GridPoint> d_;
     std::size_t n_ = 0;
 };
@@ -141,12 +122,12 @@ template <class Buf>
 struct OutSink {
     Buf& out;
     Limit& lim;
-    bool operator()(double x, double y) {
+    [[gnu::always_inline]] bool operator()(double x, double y) {
         if (out.size() >= lim.cap) {
             lim.over = true;
             return false;
         }
-        Push(out, RoundI(x), RoundI(y));
+        Push(out, RoundCoord(x), RoundCoord(y));
         return true;
     }
 };
@@ -155,12 +136,12 @@ struct OutSink {
 struct StoreSink {
     Grid& points;
     std::size_t max;
-    bool operator()(double x, double y) {
+    [[gnu::always_inline]] bool operator()(double x, double y) {
         if (points.size() >= max) {
             points.push_back({0, 0});  // marks the overflow
             return false;
         }
-        points.push_back({RoundI(x), RoundI(y)});
+        points.push_back({RoundCoord(x), RoundCoord(y)});
         return true;
     }
 };
@@ -212,45 +193,95 @@ inline SegmentUnit UnitOf(const CPoint& a, const CPoint& b) {
     return true;
 }
 
-// RunAlongPolyline over v[0..n-1] into any sink; a sink answering false ends the walk. units, when
-// given, holds the n - 1 segment units (reused by the repeated walks of the balanced search).
-template <class Sink>
-double Walk(const CPoint* v, std::size_t n, double p, Sink& sink, const SegmentUnit* units = nullptr) {
-    if (n < 2) return 0.0;
-    const double lastX = v[n - 1].x, lastY = v[n - 1].y;
-    if (!(p >= 0.01)) return std::sqrt(Dist2(v[0].x, v[0].y, lastX, lastY));
-    const double p2 = p * p;
-    double sx = v[0].x, sy = v[0].y;  // start of the current stretch of segment k
-    double cx = sx, cy = sy;          // the last stitch
-    std::size_t k = 0;
-    for (;;) {
-        const double ex = v[k + 1].x;
-        const double ey = v[k + 1].y;
-        if (Dist2(cx, cy, ex, ey) >= p2) {  // here c is s
-            const double dx = ex - sx;
-            const double dy = ey - sy;
-            const double len = std::sqrt(dx * dx + dy * dy);
-            for (double i = 1.0; Dist2(cx, cy, ex, ey) >= p2; i += 1.0) {
-                const double d = i * p;
-                cx = sx + dx * d / len;
-                cy = sy + dy * d / len;
-                if (!sink(cx, cy)) return 0.0;
+// RunAlongPolyline over v[0..n-1] as a sequence of stitches: Next gives one after the other until
+// it answers false. units, when given, holds the n - 1 segment units (reused by the repeated walks
+// of the balanced search). Two walks advanced in turn overlap well: each is one long chain of
+// dependent operations.
+class PolylineWalk {
+public:
+    PolylineWalk(const CPoint* v, std::size_t n, double p, const SegmentUnit* units)
+        : v_(v), n_(n), units_(units), p_(p), p2_(p * p) {
+        if (n_ < 2 || !(p_ >= 0.01)) {
+            done_ = true;
+            return;
+        }
+        sx_ = cx_ = v[0].x;
+        sy_ = cy_ = v[0].y;
+        StartSegment();
+    }
+
+    [[gnu::always_inline]] bool Next(double& x, double& y) {
+        if (done_) return false;
+        if (along_) {
+            if (Dist2(cx_, cy_, ex_, ey_) >= p2_) {
+                const double d = i_ * p_;
+                i_ += 1.0;
+                x = cx_ = sx_ + dx_ * d / len_;
+                y = cy_ = sy_ + dy_ * d / len_;
+                return true;
             }
+            along_ = false;
         }
         // The next segment that a stitch of length p from c can reach.
         for (;;) {
-            ++k;
-            if (k + 1 >= n) return std::sqrt(Dist2(cx, cy, lastX, lastY));
+            ++k_;
+            if (k_ + 1 >= n_) {
+                done_ = true;
+                return false;
+            }
             double qx, qy;
-            const SegmentUnit u = units ? units[k] : UnitOf(v[k], v[k + 1]);
-            if (ReachSegment(cx, cy, v[k], v[k + 1], u, p, p2, qx, qy)) {
-                if (!sink(qx, qy)) return 0.0;
-                sx = cx = qx;
-                sy = cy = qy;
-                break;
+            const SegmentUnit u = units_ ? units_[k_] : UnitOf(v_[k_], v_[k_ + 1]);
+            if (ReachSegment(cx_, cy_, v_[k_], v_[k_ + 1], u, p_, p2_, qx, qy)) {
+                x = sx_ = cx_ = qx;
+                y = sy_ = cy_ = qy;
+                StartSegment();
+                return true;
             }
         }
     }
+
+    // Distance from the last stitch (or the start) to the end, once Next has answered false.
+    double Remainder() const {
+        if (n_ < 2) return 0.0;
+        return std::sqrt(Dist2(cx_, cy_, v_[n_ - 1].x, v_[n_ - 1].y));
+    }
+
+private:
+    // Stitches along segment k from s while its end is at least a pitch away from the last one.
+    [[gnu::always_inline]] void StartSegment() {
+        ex_ = v_[k_ + 1].x;
+        ey_ = v_[k_ + 1].y;
+        along_ = Dist2(cx_, cy_, ex_, ey_) >= p2_;  // here c is s
+        if (!along_) return;
+        dx_ = ex_ - sx_;
+        dy_ = ey_ - sy_;
+        len_ = std::sqrt(dx_ * dx_ + dy_ * dy_);
+        i_ = 1.0;
+    }
+
+    const CPoint* v_;
+    std::size_t n_;
+    const SegmentUnit* units_;
+    double p_, p2_;
+    std::size_t k_ = 0;
+    bool done_ = false;
+    bool along_ = false;
+    double sx_ = 0.0, sy_ = 0.0;  // start of the current stretch of segment k
+    double cx_ = 0.0, cy_ = 0.0;  // the last stitch
+    double ex_ = 0.0, ey_ = 0.0;  // end of segment k
+    double dx_ = 0.0, dy_ = 0.0, len_ = 0.0, i_ = 1.0;
+};
+
+// RunAlongPolyline over v[0..n-1] into any sink; a sink answering false ends the walk (answer 0).
+template <class Sink>
+double Walk(const CPoint* v, std::size_t n, double p, Sink& sink, const SegmentUnit* units = nullptr) {
+    if (n < 2) return 0.0;
+    if (!(p >= 0.01)) return std::sqrt(Dist2(v[0].x, v[0].y, v[n - 1].x, v[n - 1].y));
+    PolylineWalk walk(v, n, p, units);
+    double x, y;
+    while (walk.Next(x, y))
+        if (!sink(x, y)) return 0.0;
+    return walk.Remainder();
 }
 
 template <class Buf>
@@ -288,15 +319,19 @@ void DivideSegment(const CPoint& a, const CPoint& b, double p, Buf& out, Limit& 
             return;
         }
         const std::size_t inner = static_cast<std::size_t>(n) - 1;
+        out.reserve(base + inner);
         bool fits = true;
+        int lastX = 0, lastY = 0;
         for (std::size_t j = 1; j <= inner; ++j) {
-            const int x = RoundI(a.x + dx * static_cast<double>(j) / n);
-            const int y = RoundI(a.y + dy * static_cast<double>(j) / n);
-            if (j > 1 && Dist2(out.back().x, out.back().y, x, y) > p2) {
+            const int x = RoundCoord(a.x + dx * static_cast<double>(j) / n);
+            const int y = RoundCoord(a.y + dy * static_cast<double>(j) / n);
+            if (j > 1 && Dist2(lastX, lastY, x, y) > p2) {
                 fits = false;
                 break;
             }
             Push(out, x, y);
+            lastX = x;
+            lastY = y;
         }
         // Below a spacing of one unit rounding alone decides the check: the division stays.
         const bool last = len / (n + 1.0) < 1.0;
@@ -304,7 +339,7 @@ void DivideSegment(const CPoint& a, const CPoint& b, double p, Buf& out, Limit& 
         out.resize(base);
         if (last) {
             for (std::size_t j = 1; j <= inner; ++j)
-                Push(out, RoundI(a.x + dx * static_cast<double>(j) / n), RoundI(a.y + dy * static_cast<double>(j) / n));
+                Push(out, RoundCoord(a.x + dx * static_cast<double>(j) / n), RoundCoord(a.y + dy * static_cast<double>(j) / n));
             return;
         }
     }
@@ -329,9 +364,24 @@ void RunBalancedImpl(const CPoint* v, std::size_t n, double p, Buf& out, Limit& 
     units.resize(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) units[i] = UnitOf(v[i], v[i + 1]);
     const std::size_t room = lim.cap - std::min(lim.cap, out.size());
+    const double step = std::max(p / 100.0, 0.5);
+    // The nominal run and the first trial (at p - step) are walked in turn, so that their chains of
+    // dependent operations overlap; the trial's bound of count + 1 points applies once the nominal
+    // count is known. The trial keeps pace with the nominal run, so it cannot outgrow the room.
     best.clear();
+    trial.clear();
+    const double q1 = p - step;
+    PolylineWalk nominalWalk(v, n, p, units.data());
+    PolylineWalk firstWalk(v, n, q1, units.data());
     StoreSink nominal{best, room};
-    const double r0 = Walk(v, n, p, nominal, units.data());
+    StoreSink first{trial, room + 2};
+    bool nominalOn = true;
+    bool firstOn = q1 >= 1.0;
+    double x, y;
+    while (nominalOn) {
+        nominalOn = nominalWalk.Next(x, y) && nominal(x, y);
+        if (firstOn) firstOn = firstWalk.Next(x, y) && first(x, y);
+    }
     if (best.size() > room) {
         lim.over = true;
         return;
@@ -341,18 +391,27 @@ void RunBalancedImpl(const CPoint* v, std::size_t n, double p, Buf& out, Limit& 
         if (sink(v[0].x, v[0].y)) sink(v[n - 1].x, v[n - 1].y);
         return;
     }
+    const double r0 = nominalWalk.Remainder();
     const std::size_t count = best.size();
+    first.max = count + 1;
+    if (trial.size() > first.max) firstOn = false;
+    while (firstOn) firstOn = firstWalk.Next(x, y) && first(x, y);
+
     const double p2 = p * p;
     const CPoint& end = v[n - 1];
     double bestScore = r0 + (r0 < p / 2.0 ? p : 0.0);
-    const double step = std::max(p / 100.0, 0.5);
     // The trial at the nominal pitch itself scores exactly the nominal score, so it never wins.
     for (int i = 1; i < 50; ++i) {
         const double q = p - i * step;
         if (q < 1.0) break;
-        trial.clear();
-        StoreSink sink{trial, count + 1};
-        const double r = Walk(v, n, q, sink, units.data());
+        double r = 0.0;
+        if (i == 1) {
+            r = firstWalk.Remainder();
+        } else {
+            trial.clear();
+            StoreSink sink{trial, count + 1};
+            r = Walk(v, n, q, sink, units.data());
+        }
         if (trial.size() > count + 1) break;
         bool valid = false;
         const std::size_t size = TrialWithEnd(trial, end, q, p2, valid);
@@ -557,7 +616,7 @@ EErrorCode ZigzagImpl(const In& centre, const CSewingProperty& property, Out& ou
         k[2 * i + 1] = rightFirst ? left : right;
     }
 
-    auto emit = [&out](const CPointD& q) { Push(out, RoundI(q.x), RoundI(q.y)); };
+    auto emit = [&out](const CPointD& q) { Push(out, RoundCoord(q.x), RoundCoord(q.y)); };
     const double legDiv = static_cast<double>(z - 1);
     auto legInner = [&](const CPointD& a, const CPointD& b) {
         for (long long j = 1; j <= inner; ++j)
@@ -786,9 +845,16 @@ EErrorCode GenerateOutlineStitches(const std::vector<CPunchPoint>& points, CSewi
     std::size_t total = n;
     EntryIndices(plan, n, [&](std::size_t) { ++total; });
     ExitIndices(plan, n, [&](std::size_t) { ++total; });
+    // Made in place: every point a stitch without codes.
     out.clear();
-    out.reserve(total);
-    auto emit = [&](std::size_t i) { out.emplace_back(result[i].x, result[i].y, CNeedlePoint::STITCH); };
+    out.resize(total);
+    CNeedlePoint* next = out.data();
+    auto emit = [&](std::size_t i) {
+        next->x = result[i].x;
+        next->y = result[i].y;
+        next->attr = CNeedlePoint::STITCH;
+        ++next;
+    };
     EntryIndices(plan, n, emit);
     for (std::size_t i = 0; i < n; ++i) emit(i);
     ExitIndices(plan, n, emit);
