@@ -2,26 +2,6 @@
 
 #include <algorithm>
 
-CNeedlePoint& CNeedlePoint::operator=(const CNeedlePoint& o) {
-    if (this != &o) {
-        x = o.x;
-        y = o.y;
-        attr = o.attr;
-        codes = o.codes;
-    }
-    return *this;
-}
-
-CNeedlePoint& CNeedlePoint::operator=(CNeedlePoint&& o) noexcept {
-    if (this != &o) {
-        x = o.x;
-        y = o.y;
-        attr = o.attr;
-        codes = std::move(o.codes);
-    }
-    return *this;
-}
-
 void CNeedlePoint::InsertCode(const CNeedlePointCode& code) {
     for (auto it = codes.begin(); it != codes.end(); ++it) {
         if (it->id == code.id) {
