@@ -51,7 +51,7 @@ EErrorCode CProgramEditor::ReadSewOutlines(const std::string& path, int maxStitc
     if (!sew.Read(path, machine_->maxFileSize)) return err::FAIL;
     if (!sew.DecodeStitches(maxStitches)) return err::FAIL_NUM_STITCH_OVER;
     if (sew.GetNeedleList().size() <= 1) return err::FAIL;
-    return StitchesToOutlines(sew.GetNeedleList(), *machine_, outlines);
+    return StitchesToOutlines(sew.TakeNeedleList(), *machine_, outlines);
 }
 
 EErrorCode CProgramEditor::OpenSewFile(const std::string& path) {
@@ -59,8 +59,8 @@ EErrorCode CProgramEditor::OpenSewFile(const std::string& path) {
     COutlineList outlines;
     const EErrorCode rc = ReadSewOutlines(path, machine_->maxStitches, outlines, sew);
     if (rc != err::SUCCESS) return rc;
-    const CNeedlePoint& first = sew.GetNeedleList().front();
-    return ReplaceFromFile(outlines, CPoint(first.x, first.y), sew.GetEndCode(), sew.GetComment());
+    // The decoded list, now taken by the outlines, began at the summary's first point.
+    return ReplaceFromFile(outlines, sew.GetFirstPoint(), sew.GetEndCode(), sew.GetComment());
 }
 
 EErrorCode CProgramEditor::AppendSewFile(const std::string& path, bool insertLeadingSplit) {

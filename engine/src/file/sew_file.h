@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/needle_point.h"
@@ -50,6 +51,11 @@ public:
     // False for a list too long for any image.
     bool SetNeedleList(std::vector<CNeedlePoint> list);
     const std::vector<CNeedlePoint>& GetNeedleList() const { return needles_; }
+    // Hands the decoded list over; the file object keeps none afterwards.
+    std::vector<CNeedlePoint> TakeNeedleList() {
+        needlesValid_ = false;
+        return std::move(needles_);
+    }
     const CPoint& GetFirstPoint() const { return firstPoint_; }
 
     // The header's random number and the save time; taken from the clock unless set.

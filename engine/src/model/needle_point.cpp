@@ -46,14 +46,6 @@ void CNeedlePoint::ClearCodesButBaste() {
     if (hadBaste) codes.emplace_back(CNeedlePointCode::BASTE, 0);
 }
 
-bool CNeedlePoint::HasCode(ECodeId id) const { return GetCode(id) != nullptr; }
-
-const CNeedlePointCode* CNeedlePoint::GetCode(ECodeId id) const {
-    for (const auto& c : codes)
-        if (c.id == id) return &c;
-    return nullptr;
-}
-
 bool CNeedlePoint::HasNonBasteCode() const {
     return std::any_of(codes.begin(), codes.end(), [](const CNeedlePointCode& c) { return c.id != CNeedlePointCode::BASTE; });
 }

@@ -246,8 +246,12 @@ public:
     bool DeleteCode(ECodeId id, int subData);     // first code with the id and subData
     void ClearCodes() { codes.clear(); }
     void ClearCodesButBaste();                    // keeps one BASTE (data 0) when there was any
-    bool HasCode(ECodeId id) const;
-    const CNeedlePointCode* GetCode(ECodeId id) const;
+    bool HasCode(ECodeId id) const { return GetCode(id) != nullptr; }
+    const CNeedlePointCode* GetCode(ECodeId id) const {
+        for (const auto& c : codes)
+            if (c.id == id) return &c;
+        return nullptr;
+    }
     bool HasNonBasteCode() const;
     void MergeCodes(const CNeedlePoint& other);
 };

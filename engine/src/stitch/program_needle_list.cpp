@@ -134,40 +134,44 @@ EErrorCode RunningConnection(const CPoint& a, const CPoint& b, const CSewingProp
     return err::SUCCESS;
 }
 
-EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMachine& machine, COutlineList& out) {
+namespace {
+// The groups of StitchesToOutlines; with Take the points are moved out of the list. A group's last
+// point is also the next group's first point, which keeps only its position and attribute once
+// an outline has been made before it, so that taking its codes along changes nothing.
+template <bool Take, class List>
+EErrorCode CutIntoOutlines(List& list, const CMachine& machine, COutlineList& out) {
     out.clear();
     EErrorCode result = err::FAIL;
     const CSewingProperty property;
     bool carry = false;
-    std::vector<CNeedlePoint> group;
     const size_t n = list.size();
     size_t k = 0;
     while (n > 0 && k < n - 1) {
-        group.clear();
-        group.push_back(list[k]);
-        group.front().attr = CNeedlePoint::ATTR_NONE;
-        // Without a carried feed these are the codes of the previous group's last point,
-        // which the previous outline already holds.
-        if (!carry && !out.empty()) group.front().ClearCodes();
-
         const ENeedlePointAttr attr = list[k + 1].attr;
         const bool baste = list[k + 1].HasCode(CNeedlePointCode::BASTE);
         size_t j = k + 1;
         while (j < n && list[j].attr == attr && list[j].HasCode(CNeedlePointCode::BASTE) == baste) {
-            group.push_back(list[j]);
             ++j;
-            if (attr != CNeedlePoint::FEED && group.back().HasCode(CNeedlePointCode::SPLIT)) break;
+            if (attr != CNeedlePoint::FEED && list[j - 1].HasCode(CNeedlePointCode::SPLIT)) break;
         }
         const bool reachedEnd = j >= n;
-        if (!reachedEnd && attr == CNeedlePoint::FEED && !baste && group.size() < 3) {
+        if (!reachedEnd && attr == CNeedlePoint::FEED && !baste && j - k < 3) {
             carry = true;  // a lone feed between stitch runs: the next outline's connection
         } else {
+            std::vector<CNeedlePoint> group;
+            group.reserve(j - k);
+            for (size_t i = k; i < j; ++i) {
+                if constexpr (Take) group.push_back(std::move(list[i]));
+                else group.push_back(list[i]);
+            }
+            group.front().attr = CNeedlePoint::ATTR_NONE;
+            // Without a carried feed these are the codes of the previous group's last point,
+            // which the previous outline already holds.
+            if (!carry && !out.empty()) group.front().ClearCodes();
             group.back().DeleteCode(CNeedlePointCode::END);
-            // Built empty, then handed the group, so that its points are not copied once more.
             COutline outline;
             outline.BuildStitchOutline({}, property, machine);
             const EErrorCode rc = outline.SetNeedlePoints(std::move(group), machine, machine.checkInRange);
-            group = std::vector<CNeedlePoint>();
             if (rc != err::SUCCESS) return rc;
             out.push_back(std::move(outline));
             carry = false;
@@ -176,4 +180,13 @@ EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMach
         k = j - 1;
     }
     return result;
+}
+}  // namespace
+
+EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMachine& machine, COutlineList& out) {
+    return CutIntoOutlines<false>(list, machine, out);
+}
+
+EErrorCode StitchesToOutlines(std::vector<CNeedlePoint>&& list, const CMachine& machine, COutlineList& out) {
+    return CutIntoOutlines<true>(list, machine, out);
 }

@@ -17,3 +17,5 @@ EErrorCode RunningConnection(const CPoint& a, const CPoint& b, const CSewingProp
                              std::vector<CNeedlePoint>& out);
 // Cuts a decoded stitch list into stitch-data outlines.
 EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMachine& machine, COutlineList& out);
+// The same, taking the points out of the list (left in an unspecified state).
+EErrorCode StitchesToOutlines(std::vector<CNeedlePoint>&& list, const CMachine& machine, COutlineList& out);
