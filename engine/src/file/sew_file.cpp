@@ -39,7 +39,7 @@ constexpr uint8_t kCodeFurther = 0xC0;
 constexpr uint8_t kAxisY = 0x08;
 constexpr uint8_t kAxisMask = 0x18;
 constexpr uint8_t kNegative = 0x04;
-constexpr uint8_t kHighPart = 0x02;
+constexpr uint8_t kHighPart = 0x02;  // the decoder's shift of 8 below relies on this bit
 constexpr long long kMaxCoordinate = 1LL << 30;
 
 inline uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -297,12 +297,15 @@ bool CSewFile::DecodeStitches(int maxStitches) {
             long long dx = 0;
             long long dy = 0;
             do {
+                // Without branches: a high part counts 256 times, the sign bit negates, the axis
+                // bits add the value to x, to y or to neither.
                 const uint8_t c = d[2 * r];
-                long long v = d[2 * r + 1];
-                if (c & kHighPart) v *= 256;
-                if (c & kNegative) v = -v;
-                if ((c & kAxisMask) == 0) dx += v;
-                else if ((c & kAxisMask) == kAxisY) dy += v;
+                long long v = static_cast<long long>(d[2 * r + 1]) << ((c & kHighPart) << 2);
+                const long long negate = -static_cast<long long>((c & kNegative) >> 2);
+                v = (v ^ negate) - negate;
+                const uint8_t axis = c & kAxisMask;
+                dx += axis == 0 ? v : 0;
+                dy += axis == kAxisY ? v : 0;
                 ++r;
             } while (r < records && (d[2 * r] & kKindMask) == further);
             if (dx != 0 || dy != 0) {

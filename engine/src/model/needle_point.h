@@ -197,7 +197,8 @@ private:
     Block* block_ = nullptr;
 };
 
-class CNeedlePoint : public CPoint {
+// Final, so that the destructor that CPoint makes virtual is called directly (and inlined) on lists.
+class CNeedlePoint final : public CPoint {
 public:
     // The kind of move that arrives at this point.
     enum ENeedlePointAttr : int {

@@ -1,5 +1,6 @@
 #include "stitch/program_needle_list.h"
 
+#include <iterator>
 #include <utility>
 
 #include "model/outline.h"
@@ -158,12 +159,12 @@ EErrorCode CutIntoOutlines(List& list, const CMachine& machine, COutlineList& ou
         if (!reachedEnd && attr == CNeedlePoint::FEED && !baste && j - k < 3) {
             carry = true;  // a lone feed between stitch runs: the next outline's connection
         } else {
-            std::vector<CNeedlePoint> group;
-            group.reserve(j - k);
-            for (size_t i = k; i < j; ++i) {
-                if constexpr (Take) group.push_back(std::move(list[i]));
-                else group.push_back(list[i]);
-            }
+            const auto first = list.begin() + static_cast<std::ptrdiff_t>(k);
+            const auto last = list.begin() + static_cast<std::ptrdiff_t>(j);
+            std::vector<CNeedlePoint> group = [&] {
+                if constexpr (Take) return std::vector<CNeedlePoint>(std::make_move_iterator(first), std::make_move_iterator(last));
+                else return std::vector<CNeedlePoint>(first, last);
+            }();
             group.front().attr = CNeedlePoint::ATTR_NONE;
             // Without a carried feed these are the codes of the previous group's last point,
             // which the previous outline already holds.
