@@ -218,6 +218,37 @@ TEST(SewFile, DecodedListsRoundTrip) {
     ExpectSameList(list, read);
 }
 
+// A long list mixing every kind of move (none, short, negative, 255/256 and beyond, far feeds)
+// with coded and plain points: it reads back the same, and the summary's checksum balances the
+// record words over many thousands of records.
+TEST(SewFile, LongMixedListsRoundTripWithTheirChecksum) {
+    const int moves[] = {0, 1, -1, 40, -40, 255, -255, 256, -256, 257, 399, -400};
+    const std::vector<CNeedlePointCode> none;
+    const std::vector<CNeedlePointCode> speed = {{Code::SEWING_SPEED, 12}};
+    const std::vector<CNeedlePointCode> two = {{Code::TENSION, 300}, {Code::THICKNESS_DETECT, -3, 700}};
+    std::vector<CNeedlePoint> list = {NP(0, 0, CNeedlePoint::ATTR_NONE)};
+    int x = 0;
+    int y = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const bool feed = i % 97 == 13;
+        x += feed ? 70000 - 140000 * (i % 2) : moves[i % 12];
+        y += feed ? -65281 : moves[(i * 7 + 3) % 12];
+        const std::vector<CNeedlePointCode>& codes = i % 53 == 7 ? two : i % 31 == 5 ? speed : none;
+        list.push_back(NP(x, y, feed ? CNeedlePoint::FEED : CNeedlePoint::STITCH, codes));
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Make(list, bytes, 100000), CSewFile::IMAGE_OK);
+    std::vector<CNeedlePoint> read;
+    ASSERT_TRUE(Decode(bytes, read, 100000));
+    ExpectSameList(list, read);
+
+    const std::vector<uint8_t> rec = Records(bytes);
+    ASSERT_GT(rec.size(), 20000u);
+    uint32_t sum = (uint32_t(bytes[48]) << 8) | bytes[49];
+    for (size_t i = 0; i < rec.size(); i += 2) sum += (rec[i] << 8) | rec[i + 1];
+    EXPECT_EQ(sum % 65536, 0u);
+}
+
 TEST(SewFile, DecoderRules) {
     struct Case {
         const char* name;
