@@ -821,16 +821,25 @@ public:
                 } else if (type == kRunFeed || type == kRunStitch) {
                     const bool feed = type == kRunFeed;
                     const ENeedlePointAttr attr = feed ? CNeedlePoint::FEED : CNeedlePoint::STITCH;
-                    for (size_t r = 1; r < count; ++r) {
-                        const CPoint pt = Decode(recs + 4 * r);
-                        if (r == 1) {
-                            if (out.empty()) out.emplace_back(pt.x, pt.y, attr);
-                            pending.ApplyTo(out.back());
-                            if (feed && q[5] == 0) AddTrim(out.back(), q[8]);
-                        } else {
-                            out.emplace_back(pt.x, pt.y, attr);
-                            if (feed && q[5] != 0) out.back().InsertCode(Code::BASTE, 0);
+                    if (count > 1) {
+                        const CPoint pt = Decode(recs + 4);
+                        if (out.empty()) out.emplace_back(pt.x, pt.y, attr);
+                        pending.ApplyTo(out.back());
+                        if (feed && q[5] == 0) AddTrim(out.back(), q[8]);
+                    }
+                    if (count > 2) {
+                        // The further points of the run, made all at once and then filled in.
+                        const size_t at = out.size();
+                        out.resize(at + (count - 2));
+                        CNeedlePoint* p = out.data() + at;
+                        for (size_t r = 2; r < count; ++r, ++p) {
+                            const uint8_t* rec = recs + 4 * r;
+                            p->x = static_cast<int>(ToEngine(I16(rec)) - origin_.x);
+                            p->y = static_cast<int>(static_cast<long long>(origin_.y) - ToEngine(I16(rec + 2)));
+                            p->attr = attr;
                         }
+                        if (feed && q[5] != 0)
+                            for (p = out.data() + at; p != out.data() + out.size(); ++p) p->InsertCode(Code::BASTE, 0);
                     }
                     if (q[6] == 1 && !out.empty())
                         out.back().InsertCode(Code::SPLIT, feed || q[5] == 0 ? Code::NEEDLE_UP : Code::NEEDLE_DOWN);
@@ -1041,7 +1050,7 @@ void CEmbFile::ClearImage() {
 EErrorCode CEmbFile::Read(const std::string& path, size_t sizeLimit) {
     std::vector<uint8_t> bytes;
     try {
-        if (!ReadWholeFile(path, bytes, sizeLimit)) {
+        if (!ReadWholeFile(path, bytes, sizeLimit, kReadPadding)) {
             ClearImage();
             return err::FAIL;
         }
