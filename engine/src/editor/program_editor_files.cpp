@@ -73,13 +73,19 @@ EErrorCode CProgramEditor::AppendSewFile(const std::string& path, bool insertLea
 }
 
 EErrorCode CProgramEditor::SaveSewFile(const std::string& path) {
-    std::vector<CNeedlePoint> list = GetNeedlePoints();
-    if (list.empty() || (list.size() == 1 && list.front().attr == CNeedlePoint::ATTR_NONE)) return err::FAIL_NO_STITCH;
+    // The program needle list goes to the writer in pieces as it is built, never whole.
     CSewFile sew;
     sew.SetComment(programData_->GetComment());
     sew.SetEndCode(programData_->GetEndCode() & 0xFFFF);
-    if (!sew.SetNeedleList(std::move(list))) return err::FAIL_NUM_STITCH_OVER;
-    switch (sew.MakeImage(machine_->maxStitches, machine_->maxPitch, machine_->maxFileSize)) {
+    size_t expected = 1;
+    for (const COutline& o : programData_->GetOutlines()) expected += o.needlePoints.size();
+    sew.BeginImage(machine_->maxStitches, machine_->maxPitch, machine_->maxFileSize, expected);
+    CNeedleListPieces list([&](const CNeedlePoint* points, size_t count) { sew.AddNeedlePoints(points, count); });
+    programData_->BuildNeedleList(connectStep_, list);
+    // A list of the start point alone (no outline with needle points) has nothing to sew.
+    if (list.size() <= 1) return err::FAIL_NO_STITCH;
+    if (list.size() > CSewFile::kMaxNeedleList) return err::FAIL_NUM_STITCH_OVER;
+    switch (sew.EndImage()) {
         case CSewFile::IMAGE_OK: break;
         case CSewFile::IMAGE_PITCH_OVER: return err::FAIL_PITCH_OVER;
         case CSewFile::IMAGE_TOO_LARGE:

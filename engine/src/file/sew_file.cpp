@@ -101,11 +101,6 @@ ECodeId CodeOfNumber(int number) {
 
 // ---------------------------------------------------------------- stitch records
 
-#if defined(__GNUC__)
-#define QOR_NOINLINE __attribute__((noinline))
-#else
-#define QOR_NOINLINE
-#endif
 // The writer keeps its output position in locals, handed through these helpers by value.
 
 struct CRecordOut {
@@ -259,16 +254,10 @@ uint32_t WordSum(const uint8_t* b, size_t n) {
     return (high << 8) + low;
 }
 
-struct CRecordSummary {
-    size_t bytes = 0;
-    uint32_t sum = 0;  // of the records as 16-bit big-endian words
-    int maxX = 0, minX = 0, maxY = 0, minY = 0;
-};
-
 // The stitch and pitch limits for the points from p on, after the records passed the size limit:
 // a failure of those limits is answered before the size.
-int CheckRest(const CNeedlePoint* p, const CNeedlePoint* end, int prevX, int prevY, long long stitchesLeft,
-              long long maxPitch) {
+int CheckLimits(const CNeedlePoint* p, const CNeedlePoint* end, int& prevX, int& prevY, long long& stitchesLeft,
+                long long maxPitch) {
     for (; p != end; ++p) {
         if (p->attr == CNeedlePoint::STITCH) {
             if (--stitchesLeft < 0) return CSewFile::IMAGE_TOO_MANY_STITCHES;
@@ -281,67 +270,6 @@ int CheckRest(const CNeedlePoint* p, const CNeedlePoint* end, int prevX, int pre
         prevX = p->x;
         prevY = p->y;
     }
-    return CSewFile::IMAGE_TOO_LARGE;
-}
-
-// The stitch records of the list behind start in the image, with the limits of MakeImage. Kept
-// apart from the rest of the image, with few values live in the walk, so that they stay in registers.
-QOR_NOINLINE int WriteRecords(const std::vector<CNeedlePoint>& needles, int maxStitches, long long maxPitch, size_t start,
-                 size_t recordLimit, std::vector<uint8_t>& image, CRecordSummary& out) {
-    const CNeedlePoint* p = needles.data();
-    const CNeedlePoint* const end = p + needles.size();
-    int prevX = p->x;
-    int prevY = p->y;
-    // Two records for most points (a move in x and in y) to begin with.
-    CRecordOut w = GrowRecords(image, CRecordOut{}, start, std::min(recordLimit, 4 * needles.size() + 256), recordLimit);
-    if (!p->codes.empty()) w = PutCodesChecked(image, w, start, *p, recordLimit);
-    long long stitchesLeft = static_cast<long long>(maxStitches) - 1;  // the maxStitches-th stitch fails
-    if (w.full) return CheckRest(p + 1, end, prevX, prevY, stitchesLeft, maxPitch);
-
-    int maxX = prevX, minX = prevX, maxY = prevY, minY = prevY;
-    for (++p; p != end; ++p) {
-        const ENeedlePointAttr attr = p->attr;
-        if (attr != CNeedlePoint::STITCH && attr != CNeedlePoint::FEED) continue;
-        const long long dx = static_cast<long long>(p->x) - prevX;
-        const long long dy = static_cast<long long>(p->y) - prevY;
-        const unsigned long long ax = static_cast<unsigned long long>(dx < 0 ? -dx : dx);
-        const unsigned long long ay = static_cast<unsigned long long>(dy < 0 ? -dy : dy);
-        const bool stitch = attr == CNeedlePoint::STITCH;
-        if (stitch) {
-            if (--stitchesLeft < 0) return CSewFile::IMAGE_TOO_MANY_STITCHES;
-            if (ax > static_cast<unsigned long long>(maxPitch) || ay > static_cast<unsigned long long>(maxPitch))
-                return CSewFile::IMAGE_PITCH_OVER;
-        }
-        prevX = p->x;
-        prevY = p->y;
-        maxX = std::max(maxX, prevX);
-        minX = std::min(minX, prevX);
-        maxY = std::max(maxY, prevY);
-        minY = std::min(minY, prevY);
-        const uint8_t moveFirst = stitch ? kStitchFirst : kFeedFirst;
-        const uint8_t moveFurther = stitch ? kStitchFurther : kFeedFurther;
-        if (p->codes.empty() && (ax | ay) < 256 && w.end - w.at >= 4) {
-            // The common move of less than 256 in each axis, without codes: a record for each
-            // axis, both written and only those that move kept.
-            const bool movesX = ax != 0;
-            w.at[0] = static_cast<uint8_t>(moveFirst | (dx < 0 ? kNegative : 0));
-            w.at[1] = static_cast<uint8_t>(ax);
-            w.at += movesX ? 2 : 0;
-            w.at[0] = static_cast<uint8_t>((movesX ? moveFurther : moveFirst) | kAxisY | (dy < 0 ? kNegative : 0));
-            w.at[1] = static_cast<uint8_t>(ay);
-            w.at += ay != 0 ? 2 : 0;
-        } else {
-            w = PutPointChecked(image, w, start, *p, dx, dy, moveFirst, moveFurther, recordLimit);
-            if (w.full) return CheckRest(p + 1, end, prevX, prevY, stitchesLeft, maxPitch);
-        }
-    }
-    const uint8_t* records = image.data() + start;
-    out.bytes = static_cast<size_t>(w.at - records);
-    out.sum = WordSum(records, out.bytes);
-    out.maxX = maxX;
-    out.minX = minX;
-    out.maxY = maxY;
-    out.minY = minY;
     return CSewFile::IMAGE_OK;
 }
 }  // namespace
@@ -532,28 +460,134 @@ bool CSewFile::DecodeStitches(int maxStitches) {
 
 // ---------------------------------------------------------------- writing
 
-int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
-    image_.clear();
-    if (!needlesValid_ || needles_.empty() || maxStitches <= 0 || maxPitch <= 0 || maxFileSize <= 0 ||
-        maxFileSize > kMaxFileSizeLimit)
-        return IMAGE_INVALID_LIMITS;
-    const CNeedlePoint& first = needles_.front();
-    // The summary holds the first point in 16 bits; a program that starts elsewhere cannot be stored.
-    if (!FitsI16(first.x) || !FitsI16(first.y)) return IMAGE_INVALID_LIMITS;
+// The speeds, summary and stitch block headers precede the records.
+static constexpr size_t kRecordsAt = kFileHeader + (kBlockHeader + 8) + (kBlockHeader + kSummary) + kBlockHeader;
 
-    // The records go straight into the image behind the speeds, summary and stitch block headers.
-    constexpr size_t kRecordsAt = kFileHeader + (kBlockHeader + 8) + (kBlockHeader + kSummary) + kBlockHeader;
-    const size_t recordLimit = static_cast<size_t>(maxFileSize) - std::min<size_t>(kFixedSize, maxFileSize);
-    std::vector<uint8_t> image;
-    CRecordSummary r;
-    const int rc = WriteRecords(needles_, maxStitches, maxPitch, kRecordsAt, recordLimit, image, r);
-    if (rc != IMAGE_OK) return rc;
-    const size_t stitchBytes = r.bytes;
-    if (kFixedSize + stitchBytes > static_cast<size_t>(maxFileSize)) return IMAGE_TOO_LARGE;
+int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
+    BeginImage(maxStitches, maxPitch, maxFileSize, needles_.size());
+    if (!needlesValid_) w_.result = IMAGE_INVALID_LIMITS;
+    AddNeedlePoints(needles_.data(), needles_.size());
+    return EndImage();
+}
+
+void CSewFile::BeginImage(int maxStitches, int maxPitch, int maxFileSize, size_t expectedPoints) {
+    image_.clear();
+    w_ = Writing{};
+    if (maxStitches <= 0 || maxPitch <= 0 || maxFileSize <= 0 || maxFileSize > kMaxFileSizeLimit) {
+        w_.result = IMAGE_INVALID_LIMITS;
+        return;
+    }
+    w_.stitchesLeft = static_cast<long long>(maxStitches) - 1;  // the maxStitches-th stitch fails
+    w_.maxPitch = maxPitch;
+    w_.maxFileSize = maxFileSize;
+    w_.recordLimit = static_cast<size_t>(maxFileSize) - std::min<size_t>(kFixedSize, maxFileSize);
+    // Two records for most points (a move in x and in y) to begin with.
+    const CRecordOut w = GrowRecords(w_.image, CRecordOut{}, kRecordsAt,
+                                     std::min(w_.recordLimit, 4 * expectedPoints + 256), w_.recordLimit);
+    w_.recordBytes = static_cast<size_t>(w.at - (w_.image.data() + kRecordsAt));
+}
+
+void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
+    const CNeedlePoint* const end = p + count;
+    if (p == end || w_.result != IMAGE_OK) return;
+    std::vector<uint8_t>& image = w_.image;
+    const size_t recordLimit = w_.recordLimit;
+    int prevX = w_.prevX;
+    int prevY = w_.prevY;
+    long long stitchesLeft = w_.stitchesLeft;
+    const long long maxPitch = w_.maxPitch;
+    // Past the size limit nothing more is stored; the points are still walked for the limits.
+    const auto checkRest = [&](const CNeedlePoint* from) {
+        w_.full = true;
+        w_.result = CheckLimits(from, end, prevX, prevY, stitchesLeft, maxPitch);
+        w_.prevX = prevX;
+        w_.prevY = prevY;
+        w_.stitchesLeft = stitchesLeft;
+        w_.points += count;
+    };
+    if (w_.full) return checkRest(p);
+
+    CRecordOut w{image.data() + kRecordsAt + w_.recordBytes, image.data() + image.size() - kRecordTail, false};
+    if (w_.points == 0) {
+        // The first point: where the moves start, with its codes before any move.
+        if (!FitsI16(p->x) || !FitsI16(p->y)) {
+            // The summary holds the first point in 16 bits; a program that starts elsewhere cannot be stored.
+            w_.result = IMAGE_INVALID_LIMITS;
+            return;
+        }
+        prevX = w_.firstX = w_.minX = w_.maxX = p->x;
+        prevY = w_.firstY = w_.minY = w_.maxY = p->y;
+        if (!p->codes.empty()) {
+            w = PutCodesChecked(image, w, kRecordsAt, *p, recordLimit);
+            if (w.full) return checkRest(p + 1);
+        }
+        ++p;
+    }
+    int maxX = w_.maxX, minX = w_.minX, maxY = w_.maxY, minY = w_.minY;
+    for (; p != end; ++p) {
+        const ENeedlePointAttr attr = p->attr;
+        if (attr != CNeedlePoint::STITCH && attr != CNeedlePoint::FEED) continue;
+        const long long dx = static_cast<long long>(p->x) - prevX;
+        const long long dy = static_cast<long long>(p->y) - prevY;
+        const unsigned long long ax = static_cast<unsigned long long>(dx < 0 ? -dx : dx);
+        const unsigned long long ay = static_cast<unsigned long long>(dy < 0 ? -dy : dy);
+        const bool stitch = attr == CNeedlePoint::STITCH;
+        if (stitch) {
+            if (--stitchesLeft < 0) {
+                w_.result = IMAGE_TOO_MANY_STITCHES;
+                return;
+            }
+            if (ax > static_cast<unsigned long long>(maxPitch) || ay > static_cast<unsigned long long>(maxPitch)) {
+                w_.result = IMAGE_PITCH_OVER;
+                return;
+            }
+        }
+        prevX = p->x;
+        prevY = p->y;
+        maxX = std::max(maxX, prevX);
+        minX = std::min(minX, prevX);
+        maxY = std::max(maxY, prevY);
+        minY = std::min(minY, prevY);
+        const uint8_t moveFirst = stitch ? kStitchFirst : kFeedFirst;
+        const uint8_t moveFurther = stitch ? kStitchFurther : kFeedFurther;
+        if (p->codes.empty() && (ax | ay) < 256 && w.end - w.at >= 4) {
+            // The common move of less than 256 in each axis, without codes: a record for each
+            // axis, both written and only those that move kept.
+            const bool movesX = ax != 0;
+            w.at[0] = static_cast<uint8_t>(moveFirst | (dx < 0 ? kNegative : 0));
+            w.at[1] = static_cast<uint8_t>(ax);
+            w.at += movesX ? 2 : 0;
+            w.at[0] = static_cast<uint8_t>((movesX ? moveFurther : moveFirst) | kAxisY | (dy < 0 ? kNegative : 0));
+            w.at[1] = static_cast<uint8_t>(ay);
+            w.at += ay != 0 ? 2 : 0;
+        } else {
+            w = PutPointChecked(image, w, kRecordsAt, *p, dx, dy, moveFirst, moveFurther, recordLimit);
+            if (w.full) return checkRest(p + 1);
+        }
+    }
+    w_.recordBytes = static_cast<size_t>(w.at - (image.data() + kRecordsAt));
+    w_.prevX = prevX;
+    w_.prevY = prevY;
+    w_.stitchesLeft = stitchesLeft;
+    w_.maxX = maxX;
+    w_.minX = minX;
+    w_.maxY = maxY;
+    w_.minY = minY;
+    w_.points += count;
+}
+
+int CSewFile::EndImage() {
+    Writing w = std::move(w_);
+    w_ = Writing{};
+    if (w.result == IMAGE_OK && w.points == 0) w.result = IMAGE_INVALID_LIMITS;
+    if (w.result == IMAGE_OK && w.full) w.result = IMAGE_TOO_LARGE;
+    if (w.result != IMAGE_OK) return w.result;
+    const size_t stitchBytes = w.recordBytes;
+    if (kFixedSize + stitchBytes > static_cast<size_t>(w.maxFileSize)) return IMAGE_TOO_LARGE;
+    std::vector<uint8_t>& image = w.image;
     image.resize(kFixedSize + stitchBytes);
     std::memset(image.data() + kRecordsAt + stitchBytes, 0, kFixedSize - kRecordsAt);
-    const int maxX = r.maxX, minX = r.minX, maxY = r.maxY, minY = r.minY;
-    const uint16_t checksum = static_cast<uint16_t>(0u - r.sum);
+    const uint16_t checksum = static_cast<uint16_t>(0u - WordSum(image.data() + kRecordsAt, stitchBytes));
 
     std::tm now = stampTime_;
     uint32_t random = stampRandom_;
@@ -581,14 +615,14 @@ int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
     PutU16(speeds + 6, 1000);
     uint8_t* summary = block(kBlockSummary, kSummary);
     PutU16(summary, checksum);
-    PutU16(summary + 2, static_cast<uint16_t>(first.x));
-    PutU16(summary + 4, static_cast<uint16_t>(first.y));
+    PutU16(summary + 2, static_cast<uint16_t>(w.firstX));
+    PutU16(summary + 4, static_cast<uint16_t>(w.firstY));
     PutU16(summary + 6, static_cast<uint16_t>(endCode_));
     PutU16(summary + 8, 0xFFFF);
-    PutU16(summary + 10, static_cast<uint16_t>(maxX));
-    PutU16(summary + 12, static_cast<uint16_t>(minX));
-    PutU16(summary + 14, static_cast<uint16_t>(maxY));
-    PutU16(summary + 16, static_cast<uint16_t>(minY));
+    PutU16(summary + 10, static_cast<uint16_t>(w.maxX));
+    PutU16(summary + 12, static_cast<uint16_t>(w.minX));
+    PutU16(summary + 14, static_cast<uint16_t>(w.maxY));
+    PutU16(summary + 16, static_cast<uint16_t>(w.minY));
     block(kBlockStitches, stitchBytes);  // the records are in place already
     uint8_t* comment = block(kBlockComment, kCommentField);
     std::memcpy(comment, comment_.data(), std::min(comment_.size(), kCommentBytes));

@@ -20,8 +20,12 @@ void AddTrimOnce(CNeedlePoint& p) {
 }
 }  // namespace
 
-EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
-                                   std::vector<CNeedlePoint>& out, int& count) {
+namespace {
+// The list is built on a vector or handed on in pieces; out is only ever changed at its last two
+// points.
+template <class List>
+EErrorCode BuildProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step, List& out,
+                                    int& count) {
     out.clear();
     count = 0;
     if (outlines.empty()) {
@@ -116,6 +120,54 @@ EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& s
     if (!out.back().HasCode(CNeedlePointCode::END)) out.back().InsertCode(CNeedlePointCode::END, 0);
     count = stitches;
     return err::SUCCESS;
+}
+}  // namespace
+
+EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
+                                   std::vector<CNeedlePoint>& out, int& count) {
+    return BuildProgramNeedlePoints(outlines, start, step, out, count);
+}
+
+EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
+                                   CNeedleListPieces& out, int& count) {
+    const EErrorCode rc = BuildProgramNeedlePoints(outlines, start, step, out, count);
+    out.Finish();
+    return rc;
+}
+
+// ---------------------------------------------------------------- pieces
+
+CNeedleListPieces::CNeedleListPieces(Consumer consumer, size_t pieceSize)
+    : consumer_(std::move(consumer)), pieceSize_(pieceSize < 3 ? 3 : pieceSize) {
+    points_.reserve(pieceSize_);
+    spare_.reserve(pieceSize_);
+}
+
+void CNeedleListPieces::clear() {
+    points_.clear();
+    first_.reset();
+    handed_ = 0;
+}
+
+void CNeedleListPieces::HandOn() {
+    const size_t n = points_.size() - 2;
+    consumer_(points_.data(), n);
+    if (handed_ == 0) first_.emplace(points_.front());
+    handed_ += n;
+    // The last two move to the front of the other buffer; constructed, not assigned, so that
+    // their indices go with them.
+    spare_.clear();
+    spare_.push_back(std::move(points_[n]));
+    spare_.push_back(std::move(points_[n + 1]));
+    points_.swap(spare_);
+}
+
+void CNeedleListPieces::Finish() {
+    if (points_.empty()) return;
+    consumer_(points_.data(), points_.size());
+    if (handed_ == 0) first_.emplace(points_.front());
+    handed_ += points_.size();
+    points_.clear();
 }
 
 EErrorCode RunningConnection(const CPoint& a, const CPoint& b, const CSewingProperty& property,
