@@ -218,6 +218,90 @@ TEST(SewFile, DecodedListsRoundTrip) {
     ExpectSameList(list, read);
 }
 
+// A long list mixing every kind of move (none, short, negative, 255/256 and beyond, far feeds)
+// with coded and plain points: it reads back the same, and the summary's checksum balances the
+// record words over many thousands of records.
+TEST(SewFile, LongMixedListsRoundTripWithTheirChecksum) {
+    const int moves[] = {0, 1, -1, 40, -40, 255, -255, 256, -256, 257, 399, -400};
+    const std::vector<CNeedlePointCode> none;
+    const std::vector<CNeedlePointCode> speed = {{Code::SEWING_SPEED, 12}};
+    const std::vector<CNeedlePointCode> two = {{Code::TENSION, 300}, {Code::THICKNESS_DETECT, -3, 700}};
+    std::vector<CNeedlePoint> list = {NP(0, 0, CNeedlePoint::ATTR_NONE)};
+    int x = 0;
+    int y = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const bool feed = i % 97 == 13;
+        x += feed ? 70000 - 140000 * (i % 2) : moves[i % 12];
+        y += feed ? -65281 : moves[(i * 7 + 3) % 12];
+        const std::vector<CNeedlePointCode>& codes = i % 53 == 7 ? two : i % 31 == 5 ? speed : none;
+        list.push_back(NP(x, y, feed ? CNeedlePoint::FEED : CNeedlePoint::STITCH, codes));
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Make(list, bytes, 100000), CSewFile::IMAGE_OK);
+    std::vector<CNeedlePoint> read;
+    ASSERT_TRUE(Decode(bytes, read, 100000));
+    ExpectSameList(list, read);
+
+    const std::vector<uint8_t> rec = Records(bytes);
+    ASSERT_GT(rec.size(), 20000u);
+    uint32_t sum = (uint32_t(bytes[48]) << 8) | bytes[49];
+    for (size_t i = 0; i < rec.size(); i += 2) sum += (rec[i] << 8) | rec[i + 1];
+    EXPECT_EQ(sum % 65536, 0u);
+}
+
+// A list handed to the writer in pieces gives the image and the result of MakeImage for the whole
+// list, also where a limit is passed inside a piece; a stitch or pitch failure after the size limit
+// is passed is still answered before the size.
+TEST(SewFile, ListsInPiecesMakeTheSameImage) {
+    std::vector<CNeedlePoint> list = {NP(5, 5, CNeedlePoint::ATTR_NONE, {{Code::TENSION, 300}})};
+    for (int i = 1; i < 400; ++i)
+        list.push_back(NP(5 + 3 * i, 5 + (i % 2) * 300, i % 50 == 0 ? CNeedlePoint::FEED : CNeedlePoint::STITCH,
+                          i % 17 == 0 ? std::vector<CNeedlePointCode>{{Code::SEWING_SPEED, 9}}
+                                      : std::vector<CNeedlePointCode>{}));
+    std::vector<CNeedlePoint> pitchAtEnd = list;
+    pitchAtEnd.push_back(NP(5000, 5000));
+    struct Case {
+        const char* name;
+        const std::vector<CNeedlePoint>* list;
+        int maxStitches, maxPitch, maxFileSize;
+        int result;
+    };
+    const Case cases[] = {
+        {"fits", &list, 1000, 400, 1048576, CSewFile::IMAGE_OK},
+        {"too large in the middle", &list, 1000, 400, 900, CSewFile::IMAGE_TOO_LARGE},
+        {"too large at the first codes", &list, 1000, 400, 191, CSewFile::IMAGE_TOO_LARGE},
+        {"too many stitches", &list, 200, 400, 1048576, CSewFile::IMAGE_TOO_MANY_STITCHES},
+        {"too many stitches after too large", &list, 390, 400, 900, CSewFile::IMAGE_TOO_MANY_STITCHES},
+        {"pitch after too large", &pitchAtEnd, 1000, 400, 900, CSewFile::IMAGE_PITCH_OVER},
+        {"pitch", &list, 1000, 299, 1048576, CSewFile::IMAGE_PITCH_OVER},
+        {"limits", &list, 1000, 0, 1048576, CSewFile::IMAGE_INVALID_LIMITS},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> whole;
+        ASSERT_EQ(Make(*c.list, whole, c.maxStitches, c.maxPitch, c.maxFileSize), c.result) << c.name;
+        for (const size_t piece : {1u, 2u, 7u, 1000u}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << piece);
+            CSewFile sew;
+            sew.SetComment("Hi");
+            sew.SetStamp(0x12345678, StampTime());
+            sew.BeginImage(c.maxStitches, c.maxPitch, c.maxFileSize, 3);
+            for (size_t at = 0; at < c.list->size(); at += piece)
+                sew.AddNeedlePoints(c.list->data() + at, std::min(piece, c.list->size() - at));
+            EXPECT_EQ(sew.EndImage(), c.result);
+            EXPECT_EQ(sew.Image(), whole);
+        }
+    }
+    // A first point outside 16 bits, and no points at all.
+    CSewFile sew;
+    sew.BeginImage(100, 400, 1048576, 1);
+    const CNeedlePoint far = NP(40000, 0, CNeedlePoint::ATTR_NONE);
+    sew.AddNeedlePoints(&far, 1);
+    EXPECT_EQ(sew.EndImage(), CSewFile::IMAGE_INVALID_LIMITS);
+    sew.BeginImage(100, 400, 1048576, 1);
+    EXPECT_EQ(sew.EndImage(), CSewFile::IMAGE_INVALID_LIMITS);
+    EXPECT_TRUE(sew.Image().empty());
+}
+
 TEST(SewFile, DecoderRules) {
     struct Case {
         const char* name;

@@ -51,7 +51,7 @@ EErrorCode CProgramEditor::ReadSewOutlines(const std::string& path, int maxStitc
     if (!sew.Read(path, machine_->maxFileSize)) return err::FAIL;
     if (!sew.DecodeStitches(maxStitches)) return err::FAIL_NUM_STITCH_OVER;
     if (sew.GetNeedleList().size() <= 1) return err::FAIL;
-    return StitchesToOutlines(sew.GetNeedleList(), *machine_, outlines);
+    return StitchesToOutlines(sew.TakeNeedleList(), *machine_, outlines);
 }
 
 EErrorCode CProgramEditor::OpenSewFile(const std::string& path) {
@@ -59,8 +59,8 @@ EErrorCode CProgramEditor::OpenSewFile(const std::string& path) {
     COutlineList outlines;
     const EErrorCode rc = ReadSewOutlines(path, machine_->maxStitches, outlines, sew);
     if (rc != err::SUCCESS) return rc;
-    const CNeedlePoint& first = sew.GetNeedleList().front();
-    return ReplaceFromFile(outlines, CPoint(first.x, first.y), sew.GetEndCode(), sew.GetComment());
+    // The decoded list, now taken by the outlines, began at the summary's first point.
+    return ReplaceFromFile(outlines, sew.GetFirstPoint(), sew.GetEndCode(), sew.GetComment());
 }
 
 EErrorCode CProgramEditor::AppendSewFile(const std::string& path, bool insertLeadingSplit) {
@@ -73,13 +73,19 @@ EErrorCode CProgramEditor::AppendSewFile(const std::string& path, bool insertLea
 }
 
 EErrorCode CProgramEditor::SaveSewFile(const std::string& path) {
-    std::vector<CNeedlePoint> list = GetNeedlePoints();
-    if (list.empty() || (list.size() == 1 && list.front().attr == CNeedlePoint::ATTR_NONE)) return err::FAIL_NO_STITCH;
+    // The program needle list goes to the writer in pieces as it is built, never whole.
     CSewFile sew;
     sew.SetComment(programData_->GetComment());
     sew.SetEndCode(programData_->GetEndCode() & 0xFFFF);
-    if (!sew.SetNeedleList(std::move(list))) return err::FAIL_NUM_STITCH_OVER;
-    switch (sew.MakeImage(machine_->maxStitches, machine_->maxPitch, machine_->maxFileSize)) {
+    size_t expected = 1;
+    for (const COutline& o : programData_->GetOutlines()) expected += o.needlePoints.size();
+    sew.BeginImage(machine_->maxStitches, machine_->maxPitch, machine_->maxFileSize, expected);
+    CNeedleListPieces list([&](const CNeedlePoint* points, size_t count) { sew.AddNeedlePoints(points, count); });
+    programData_->BuildNeedleList(connectStep_, list);
+    // A list of the start point alone (no outline with needle points) has nothing to sew.
+    if (list.size() <= 1) return err::FAIL_NO_STITCH;
+    if (list.size() > CSewFile::kMaxNeedleList) return err::FAIL_NUM_STITCH_OVER;
+    switch (sew.EndImage()) {
         case CSewFile::IMAGE_OK: break;
         case CSewFile::IMAGE_PITCH_OVER: return err::FAIL_PITCH_OVER;
         case CSewFile::IMAGE_TOO_LARGE:

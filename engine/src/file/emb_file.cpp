@@ -122,6 +122,9 @@ public:
         return r;
     }
 
+    // The whole factor, or 0 when the factor is not a whole number.
+    long long Whole() const { return whole_ ? ik_ : 0; }
+
 private:
     double k_;
     bool whole_;
@@ -530,14 +533,23 @@ private:
     // before the last point and within the run's record limit; the number appended.
     size_t AppendPlainStitches(Run& run, const std::vector<CNeedlePoint>& pts, size_t from) {
         size_t end = from;
-        const size_t room = kMaxRunRecords - run.count;
-        while (end + 1 < pts.size() && end - from < room && pts[end].attr == CNeedlePoint::STITCH &&
-               pts[end].codes.empty())
-            ++end;
+        const size_t last = std::min(pts.size() - 1, from + (kMaxRunRecords - run.count));
+        const CNeedlePoint* p = pts.data();
+        while (end < last && p[end].attr == CNeedlePoint::STITCH && p[end].codes.empty()) ++end;
         const size_t n = end - from;
         if (n == 0) return 0;
         uint8_t* out = TakeStitch(4 * n);
-        for (size_t k = from; k < end; ++k, out += 4) EncodeOrFail(pts[k], out);
+        const long long k = scale_.Whole();
+        if (k != 0 && !Failed()) {
+            // The needle points are known to lie in range (MakeImage checks each outline's
+            // extremes first), so that a whole factor needs neither rounding nor saturation.
+            for (size_t i = from; i < end; ++i, out += 4) {
+                PutU16(out, static_cast<uint32_t>(p[i].x * k));
+                PutU16(out + 2, static_cast<uint32_t>(-static_cast<long long>(p[i].y) * k));
+            }
+        } else {
+            for (size_t i = from; i < end; ++i, out += 4) EncodeOrFail(p[i], out);
+        }
         run.count += n;
         return n;
     }
@@ -809,16 +821,25 @@ public:
                 } else if (type == kRunFeed || type == kRunStitch) {
                     const bool feed = type == kRunFeed;
                     const ENeedlePointAttr attr = feed ? CNeedlePoint::FEED : CNeedlePoint::STITCH;
-                    for (size_t r = 1; r < count; ++r) {
-                        const CPoint pt = Decode(recs + 4 * r);
-                        if (r == 1) {
-                            if (out.empty()) out.emplace_back(pt.x, pt.y, attr);
-                            pending.ApplyTo(out.back());
-                            if (feed && q[5] == 0) AddTrim(out.back(), q[8]);
-                        } else {
-                            out.emplace_back(pt.x, pt.y, attr);
-                            if (feed && q[5] != 0) out.back().InsertCode(Code::BASTE, 0);
+                    if (count > 1) {
+                        const CPoint pt = Decode(recs + 4);
+                        if (out.empty()) out.emplace_back(pt.x, pt.y, attr);
+                        pending.ApplyTo(out.back());
+                        if (feed && q[5] == 0) AddTrim(out.back(), q[8]);
+                    }
+                    if (count > 2) {
+                        // The further points of the run, made all at once and then filled in.
+                        const size_t at = out.size();
+                        out.resize(at + (count - 2));
+                        CNeedlePoint* p = out.data() + at;
+                        for (size_t r = 2; r < count; ++r, ++p) {
+                            const uint8_t* rec = recs + 4 * r;
+                            p->x = static_cast<int>(ToEngine(I16(rec)) - origin_.x);
+                            p->y = static_cast<int>(static_cast<long long>(origin_.y) - ToEngine(I16(rec + 2)));
+                            p->attr = attr;
                         }
+                        if (feed && q[5] != 0)
+                            for (p = out.data() + at; p != out.data() + out.size(); ++p) p->InsertCode(Code::BASTE, 0);
                     }
                     if (q[6] == 1 && !out.empty())
                         out.back().InsertCode(Code::SPLIT, feed || q[5] == 0 ? Code::NEEDLE_UP : Code::NEEDLE_DOWN);
@@ -1029,7 +1050,7 @@ void CEmbFile::ClearImage() {
 EErrorCode CEmbFile::Read(const std::string& path, size_t sizeLimit) {
     std::vector<uint8_t> bytes;
     try {
-        if (!ReadWholeFile(path, bytes, sizeLimit)) {
+        if (!ReadWholeFile(path, bytes, sizeLimit, kReadPadding)) {
             ClearImage();
             return err::FAIL;
         }
@@ -1159,34 +1180,37 @@ EErrorCode CEmbFile::MakeImage() {
     unit_ = SelectUnit(areaWidth_, areaHeight_);
     factor_ = 0.05 / unit_;
     const CScale scale(factor_);
-    // The conversion keeps the order of values, so the extremes of the needle points decide.
-    bool any = false;
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (const COutline& o : outlines_) {
+    const long long sx = scale(startPoint_.x);
+    const long long sy = scale(-static_cast<long long>(startPoint_.y));
+    if (sx < -32768 || sx > 32767 || sy < -32768 || sy > 32767) return err::FAIL_EMB_COORD_OUT_OF_RANGE;
+
+    // A needle point out of range is answered before any failure of the writer. The conversion
+    // keeps the order of values, so each outline's extremes decide; an outline is checked just
+    // before it is written (while its points are at hand), and after a failure of the writer the
+    // outlines not yet written are checked.
+    const auto outOfRange = [&](const COutline& o) {
+        if (o.needlePoints.empty()) return false;
+        int minX = o.needlePoints.front().x, maxX = minX;
+        int minY = o.needlePoints.front().y, maxY = minY;
         for (const CNeedlePoint& p : o.needlePoints) {
-            if (!any) {
-                minX = maxX = p.x;
-                minY = maxY = p.y;
-                any = true;
-            }
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y);
             maxY = std::max(maxY, p.y);
         }
-    }
-    if (any && (scale(minX) < -32768 || scale(maxX) > 32767 || scale(-static_cast<long long>(maxY)) < -32768 ||
-                scale(-static_cast<long long>(minY)) > 32767))
-        return err::FAIL_EMB_COORD_OUT_OF_RANGE;
-    const long long sx = scale(startPoint_.x);
-    const long long sy = scale(-static_cast<long long>(startPoint_.y));
-    if (sx < -32768 || sx > 32767 || sy < -32768 || sy > 32767) return err::FAIL_EMB_COORD_OUT_OF_RANGE;
-
+        return scale(minX) < -32768 || scale(maxX) > 32767 || scale(-static_cast<long long>(maxY)) < -32768 ||
+               scale(-static_cast<long long>(minY)) > 32767;
+    };
     if (outlines_.empty()) return err::FAIL;
     CRecordWriter writer(outlineBlock, stitchBlock, factor_);
-    for (const COutline& o : outlines_) {
-        const EErrorCode rc = writer.Write(o);
-        if (rc != err::SUCCESS) return rc;
+    for (size_t i = 0; i < outlines_.size(); ++i) {
+        if (outOfRange(outlines_[i])) return err::FAIL_EMB_COORD_OUT_OF_RANGE;
+        const EErrorCode rc = writer.Write(outlines_[i]);
+        if (rc != err::SUCCESS) {
+            for (size_t j = i + 1; j < outlines_.size(); ++j)
+                if (outOfRange(outlines_[j])) return err::FAIL_EMB_COORD_OUT_OF_RANGE;
+            return rc;
+        }
     }
 
     const size_t a = outlineBlock.Size();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, size_t spare) {
     out.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -11,6 +11,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
     const std::streamoff size = in.tellg();
     if (size < 0 || static_cast<unsigned long long>(size) > maxBytes) return false;
     in.seekg(0, std::ios::beg);
+    out.reserve(static_cast<size_t>(size) + spare);
     out.resize(static_cast<size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
         out.clear();

@@ -1,6 +1,7 @@
 #include "file/sew_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -39,7 +40,7 @@ constexpr uint8_t kCodeFurther = 0xC0;
 constexpr uint8_t kAxisY = 0x08;
 constexpr uint8_t kAxisMask = 0x18;
 constexpr uint8_t kNegative = 0x04;
-constexpr uint8_t kHighPart = 0x02;
+constexpr uint8_t kHighPart = 0x02;  // the decoder's shift of 8 below relies on this bit
 constexpr long long kMaxCoordinate = 1LL << 30;
 
 inline uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -98,74 +99,179 @@ ECodeId CodeOfNumber(int number) {
     }
 }
 
-// The stitch records being written; stops storing (but keeps counting) past the size limit.
-class CRecords {
-public:
-    explicit CRecords(size_t limit) : limit_(limit) {}
-    void Add(uint8_t control, uint8_t magnitude) {
-        if (count_ + 2 <= limit_) {
-            if (count_ + 2 > bytes_.size()) bytes_.resize(std::min(limit_, std::max<size_t>(64, bytes_.size() * 2)));
-            bytes_[count_] = control;
-            bytes_[count_ + 1] = magnitude;
-        }
-        count_ += 2;
-    }
-    // Bytes of all records, also those past the limit that were counted but not stored.
-    size_t Bytes() const { return count_; }
-    // The stored records (all of them while Bytes() is within the limit).
-    const uint8_t* Data() const { return bytes_.data(); }
-    void Reserve(size_t n) { bytes_.resize(std::min(n, limit_)); }
+// ---------------------------------------------------------------- stitch records
 
-    void Move(long long dx, long long dy, uint8_t first, uint8_t further) {
-        bool isFirst = true;
-        const auto component = [&](long long d, uint8_t axis) {
-            if (d == 0) return;
-            const uint8_t sign = d < 0 ? kNegative : 0;
-            const unsigned long long a = static_cast<unsigned long long>(d < 0 ? -d : d);
-            unsigned long long high = a / 256;
-            const unsigned long long low = a % 256;
-            while (high > 0) {
-                // A move beyond 255 high parts takes several high records; their sum is the move.
-                const unsigned long long part = std::min<unsigned long long>(high, 255);
-                Add(static_cast<uint8_t>((isFirst ? first : further) | axis | sign | kHighPart),
-                    static_cast<uint8_t>(part));
-                isFirst = false;
-                high -= part;
-            }
-            if (low != 0) {
-                Add(static_cast<uint8_t>((isFirst ? first : further) | axis | sign), static_cast<uint8_t>(low));
-                isFirst = false;
-            }
-        };
-        component(dx, 0);
-        component(dy, kAxisY);
-    }
+// The writer keeps its output position in locals, handed through these helpers by value.
 
-    void Codes(const CNeedlePoint& p) {
-        for (const CNeedlePointCode& c : p.codes) {
-            const int number = CodeNumber(c.id);
-            if (number == 0) continue;
-            const uint16_t data = static_cast<uint16_t>(c.data);
-            Add(static_cast<uint8_t>(kCodeFirst | number), static_cast<uint8_t>(data));
-            const uint8_t further = static_cast<uint8_t>(kCodeFurther | number);
-            if (c.id == Code::THICKNESS_DETECT) {
-                const uint16_t sub = static_cast<uint16_t>(c.subData);
-                Add(further, static_cast<uint8_t>(data >> 8));
-                Add(further, static_cast<uint8_t>(sub));
-                Add(further, static_cast<uint8_t>(sub >> 8));
-            } else if (c.id == Code::TENSION && (data >> 8) != 0) {
-                Add(further, static_cast<uint8_t>(data >> 8));
-            }
-        }
-    }
-
-private:
-    std::vector<uint8_t> bytes_;
-    size_t count_ = 0;
-    size_t limit_;
+struct CRecordOut {
+    uint8_t* at = nullptr;
+    uint8_t* end = nullptr;  // of the room for records
+    bool full = false;       // the records passed the size limit; nothing more is stored
 };
 
+inline CRecordOut Put(CRecordOut w, uint8_t control, uint8_t magnitude) {
+    w.at[0] = control;
+    w.at[1] = magnitude;
+    w.at += 2;
+    return w;
+}
+
+// Records of one axis of a move; 0 for no move.
+inline size_t AxisRecords(long long d) {
+    const unsigned long long a = static_cast<unsigned long long>(d < 0 ? -d : d);
+    return static_cast<size_t>((a / 256 + 254) / 255) + (a % 256 != 0 ? 1 : 0);
+}
+
+inline CRecordOut PutAxis(CRecordOut w, long long d, uint8_t axis, uint8_t first, uint8_t further, bool& isFirst) {
+    if (d == 0) return w;
+    const uint8_t sign = d < 0 ? kNegative : 0;
+    const unsigned long long a = static_cast<unsigned long long>(d < 0 ? -d : d);
+    unsigned long long high = a / 256;
+    const unsigned long long low = a % 256;
+    while (high > 0) {
+        // A move beyond 255 high parts takes several high records; their sum is the move.
+        const unsigned long long part = std::min<unsigned long long>(high, 255);
+        w = Put(w, static_cast<uint8_t>((isFirst ? first : further) | axis | sign | kHighPart), static_cast<uint8_t>(part));
+        isFirst = false;
+        high -= part;
+    }
+    if (low != 0) {
+        w = Put(w, static_cast<uint8_t>((isFirst ? first : further) | axis | sign), static_cast<uint8_t>(low));
+        isFirst = false;
+    }
+    return w;
+}
+
+inline CRecordOut PutMove(CRecordOut w, long long dx, long long dy, uint8_t first, uint8_t further) {
+    bool isFirst = true;
+    w = PutAxis(w, dx, 0, first, further, isFirst);
+    return PutAxis(w, dy, kAxisY, first, further, isFirst);
+}
+
+// Bytes of the code records of a point.
+size_t CodeBytes(const CNeedlePoint& p) {
+    size_t records = 0;
+    for (const CNeedlePointCode& c : p.codes) {
+        if (CodeNumber(c.id) == 0) continue;
+        if (c.id == Code::THICKNESS_DETECT) records += 4;
+        else if (c.id == Code::TENSION && (static_cast<uint16_t>(c.data) >> 8) != 0) records += 2;
+        else records += 1;
+    }
+    return 2 * records;
+}
+
+CRecordOut PutCodes(CRecordOut w, const CNeedlePoint& p) {
+    for (const CNeedlePointCode& c : p.codes) {
+        const int number = CodeNumber(c.id);
+        if (number == 0) continue;
+        const uint16_t data = static_cast<uint16_t>(c.data);
+        w = Put(w, static_cast<uint8_t>(kCodeFirst | number), static_cast<uint8_t>(data));
+        const uint8_t further = static_cast<uint8_t>(kCodeFurther | number);
+        if (c.id == Code::THICKNESS_DETECT) {
+            const uint16_t sub = static_cast<uint16_t>(c.subData);
+            w = Put(w, further, static_cast<uint8_t>(data >> 8));
+            w = Put(w, further, static_cast<uint8_t>(sub));
+            w = Put(w, further, static_cast<uint8_t>(sub >> 8));
+        } else if (c.id == Code::TENSION && (data >> 8) != 0) {
+            w = Put(w, further, static_cast<uint8_t>(data >> 8));
+        }
+    }
+    return w;
+}
+
+constexpr size_t kRecordTail = 128;  // room for the blocks behind the records
+
+// Room for more record bytes behind those written (which start at start); full when that passes
+// the limit.
+CRecordOut GrowRecords(std::vector<uint8_t>& image, CRecordOut w, size_t start, size_t more, size_t limit) {
+    const size_t used = w.at ? static_cast<size_t>(w.at - (image.data() + start)) : 0;
+    if (w.full || more > limit - used) {
+        w.full = true;
+        return w;
+    }
+    if (w.at && static_cast<size_t>(w.end - w.at) >= more) return w;
+    const size_t want = std::min(limit, std::max<size_t>({used + more, 2 * used, 4096}));
+    image.resize(start + want + kRecordTail);
+    w.at = image.data() + start + used;
+    w.end = image.data() + start + want;
+    return w;
+}
+
+CRecordOut PutCodesChecked(std::vector<uint8_t>& image, CRecordOut w, size_t start, const CNeedlePoint& p,
+                           size_t limit) {
+    w = GrowRecords(image, w, start, CodeBytes(p), limit);
+    return w.full ? w : PutCodes(w, p);
+}
+
+// Any point's records, with the room they take.
+CRecordOut PutPointChecked(std::vector<uint8_t>& image, CRecordOut w, size_t start, const CNeedlePoint& p,
+                           long long dx, long long dy, uint8_t first, uint8_t further, size_t limit) {
+    w = GrowRecords(image, w, start, 2 * (AxisRecords(dx) + AxisRecords(dy)) + CodeBytes(p), limit);
+    if (w.full) return w;
+    w = PutMove(w, dx, dy, first, further);
+    return PutCodes(w, p);
+}
+
 bool FitsI16(long long v) { return v >= -32768 && v <= 32767; }
+
+// The header's random number and the save time from the clock.
+void ClockStamp(uint32_t& random, std::tm& now) {
+    const std::time_t t = std::time(nullptr);
+    localtime_r(&t, &now);
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(t));
+    random = std::uniform_int_distribution<uint32_t>(0, 0x7FFFFFFFu)(generator);
+}
+
+// Sum of the bytes as 16-bit big-endian words (n even): 256 times the sum of the high bytes plus
+// that of the low ones, eight bytes at a time in 16-bit lanes that cannot overflow within a run.
+uint32_t WordSum(const uint8_t* b, size_t n) {
+    uint32_t high = 0;
+    uint32_t low = 0;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+        const auto fold = [](uint64_t v) {
+            return static_cast<uint32_t>((v & 0xFFFF) + ((v >> 16) & 0xFFFF) + ((v >> 32) & 0xFFFF) + (v >> 48));
+        };
+        while (n - i >= 8) {
+            uint64_t h = 0;
+            uint64_t l = 0;
+            // At most 256 words of 255 per lane: below 65536.
+            for (int k = 0; k < 256 && n - i >= 8; ++k, i += 8) {
+                uint64_t v;
+                std::memcpy(&v, b + i, 8);
+                h += v & kLanes;  // bytes 0, 2, 4, 6: the high bytes
+                l += (v >> 8) & kLanes;
+            }
+            high += fold(h);
+            low += fold(l);
+        }
+    }
+    for (; i + 1 < n; i += 2) {
+        high += b[i];
+        low += b[i + 1];
+    }
+    return (high << 8) + low;
+}
+
+// The stitch and pitch limits for the points from p on, after the records passed the size limit:
+// a failure of those limits is answered before the size.
+int CheckLimits(const CNeedlePoint* p, const CNeedlePoint* end, int& prevX, int& prevY, long long& stitchesLeft,
+                long long maxPitch) {
+    for (; p != end; ++p) {
+        if (p->attr == CNeedlePoint::STITCH) {
+            if (--stitchesLeft < 0) return CSewFile::IMAGE_TOO_MANY_STITCHES;
+            const long long dx = static_cast<long long>(p->x) - prevX;
+            const long long dy = static_cast<long long>(p->y) - prevY;
+            if (dx > maxPitch || dx < -maxPitch || dy > maxPitch || dy < -maxPitch) return CSewFile::IMAGE_PITCH_OVER;
+        } else if (p->attr != CNeedlePoint::FEED) {
+            continue;
+        }
+        prevX = p->x;
+        prevY = p->y;
+    }
+    return CSewFile::IMAGE_OK;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- setters
@@ -297,12 +403,15 @@ bool CSewFile::DecodeStitches(int maxStitches) {
             long long dx = 0;
             long long dy = 0;
             do {
+                // Without branches: a high part counts 256 times, the sign bit negates, the axis
+                // bits add the value to x, to y or to neither.
                 const uint8_t c = d[2 * r];
-                long long v = d[2 * r + 1];
-                if (c & kHighPart) v *= 256;
-                if (c & kNegative) v = -v;
-                if ((c & kAxisMask) == 0) dx += v;
-                else if ((c & kAxisMask) == kAxisY) dy += v;
+                long long v = static_cast<long long>(d[2 * r + 1]) << ((c & kHighPart) << 2);
+                const long long negate = -static_cast<long long>((c & kNegative) >> 2);
+                v = (v ^ negate) - negate;
+                const uint8_t axis = c & kAxisMask;
+                dx += axis == 0 ? v : 0;
+                dy += axis == kAxisY ? v : 0;
                 ++r;
             } while (r < records && (d[2 * r] & kKindMask) == further);
             if (dx != 0 || dy != 0) {
@@ -351,64 +460,141 @@ bool CSewFile::DecodeStitches(int maxStitches) {
 
 // ---------------------------------------------------------------- writing
 
+// The speeds, summary and stitch block headers precede the records.
+static constexpr size_t kRecordsAt = kFileHeader + (kBlockHeader + 8) + (kBlockHeader + kSummary) + kBlockHeader;
+
 int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
+    BeginImage(maxStitches, maxPitch, maxFileSize, needles_.size());
+    if (!needlesValid_) w_.result = IMAGE_INVALID_LIMITS;
+    AddNeedlePoints(needles_.data(), needles_.size());
+    return EndImage();
+}
+
+void CSewFile::BeginImage(int maxStitches, int maxPitch, int maxFileSize, size_t expectedPoints) {
     image_.clear();
-    if (!needlesValid_ || needles_.empty() || maxStitches <= 0 || maxPitch <= 0 || maxFileSize <= 0 ||
-        maxFileSize > kMaxFileSizeLimit)
-        return IMAGE_INVALID_LIMITS;
-    const CNeedlePoint& first = needles_.front();
-    // The summary holds the first point in 16 bits; a program that starts elsewhere cannot be stored.
-    if (!FitsI16(first.x) || !FitsI16(first.y)) return IMAGE_INVALID_LIMITS;
+    w_ = Writing{};
+    if (maxStitches <= 0 || maxPitch <= 0 || maxFileSize <= 0 || maxFileSize > kMaxFileSizeLimit) {
+        w_.result = IMAGE_INVALID_LIMITS;
+        return;
+    }
+    w_.stitchesLeft = static_cast<long long>(maxStitches) - 1;  // the maxStitches-th stitch fails
+    w_.maxPitch = maxPitch;
+    w_.maxFileSize = maxFileSize;
+    w_.recordLimit = static_cast<size_t>(maxFileSize) - std::min<size_t>(kFixedSize, maxFileSize);
+    // Two records for most points (a move in x and in y) to begin with.
+    const CRecordOut w = GrowRecords(w_.image, CRecordOut{}, kRecordsAt,
+                                     std::min(w_.recordLimit, 4 * expectedPoints + 256), w_.recordLimit);
+    w_.recordBytes = static_cast<size_t>(w.at - (w_.image.data() + kRecordsAt));
+}
 
-    const size_t recordLimit = static_cast<size_t>(maxFileSize) - std::min<size_t>(kFixedSize, maxFileSize);
-    CRecords records(recordLimit);
-    records.Reserve(needles_.size() * 2 + 16);
-    int maxX = first.x, minX = first.x, maxY = first.y, minY = first.y;
-    records.Codes(first);
-    CPoint prev(first.x, first.y);
-    long long stitches = 0;
-    for (size_t i = 1; i < needles_.size(); ++i) {
-        const CNeedlePoint& p = needles_[i];
-        const long long dx = static_cast<long long>(p.x) - prev.x;
-        const long long dy = static_cast<long long>(p.y) - prev.y;
-        if (p.attr == CNeedlePoint::STITCH) {
-            if (++stitches >= maxStitches) return IMAGE_TOO_MANY_STITCHES;
-            if (dx > maxPitch || dx < -maxPitch || dy > maxPitch || dy < -maxPitch) return IMAGE_PITCH_OVER;
-            records.Move(dx, dy, kStitchFirst, kStitchFurther);
-        } else if (p.attr == CNeedlePoint::FEED) {
-            records.Move(dx, dy, kFeedFirst, kFeedFurther);
-        } else {
-            continue;
+void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
+    const CNeedlePoint* const end = p + count;
+    if (p == end || w_.result != IMAGE_OK) return;
+    std::vector<uint8_t>& image = w_.image;
+    const size_t recordLimit = w_.recordLimit;
+    int prevX = w_.prevX;
+    int prevY = w_.prevY;
+    long long stitchesLeft = w_.stitchesLeft;
+    const long long maxPitch = w_.maxPitch;
+    // Past the size limit nothing more is stored; the points are still walked for the limits.
+    const auto checkRest = [&](const CNeedlePoint* from) {
+        w_.full = true;
+        w_.result = CheckLimits(from, end, prevX, prevY, stitchesLeft, maxPitch);
+        w_.prevX = prevX;
+        w_.prevY = prevY;
+        w_.stitchesLeft = stitchesLeft;
+        w_.points += count;
+    };
+    if (w_.full) return checkRest(p);
+
+    CRecordOut w{image.data() + kRecordsAt + w_.recordBytes, image.data() + image.size() - kRecordTail, false};
+    if (w_.points == 0) {
+        // The first point: where the moves start, with its codes before any move.
+        if (!FitsI16(p->x) || !FitsI16(p->y)) {
+            // The summary holds the first point in 16 bits; a program that starts elsewhere cannot be stored.
+            w_.result = IMAGE_INVALID_LIMITS;
+            return;
         }
-        records.Codes(p);
-        prev.Set(p.x, p.y);
-        maxX = std::max(maxX, p.x);
-        minX = std::min(minX, p.x);
-        maxY = std::max(maxY, p.y);
-        minY = std::min(minY, p.y);
+        prevX = w_.firstX = w_.minX = w_.maxX = p->x;
+        prevY = w_.firstY = w_.minY = w_.maxY = p->y;
+        if (!p->codes.empty()) {
+            w = PutCodesChecked(image, w, kRecordsAt, *p, recordLimit);
+            if (w.full) return checkRest(p + 1);
+        }
+        ++p;
     }
-    const size_t stitchBytes = records.Bytes();
-    if (kFixedSize + stitchBytes > static_cast<size_t>(maxFileSize)) return IMAGE_TOO_LARGE;
-
-    const uint8_t* rec = records.Data();
-    uint32_t sum = 0;
-    for (size_t i = 0; i + 1 < stitchBytes; i += 2) sum += U16(rec + i);
-    const uint16_t checksum = static_cast<uint16_t>(0u - sum);
-
-    std::tm now{};
-    uint32_t random = 0;
-    if (stampSet_) {
-        now = stampTime_;
-        random = stampRandom_;
-    } else {
-        const std::time_t t = std::time(nullptr);
-        localtime_r(&t, &now);
-        std::mt19937 generator(static_cast<std::mt19937::result_type>(t));
-        random = std::uniform_int_distribution<uint32_t>(0, 0x7FFFFFFFu)(generator);
+    int maxX = w_.maxX, minX = w_.minX, maxY = w_.maxY, minY = w_.minY;
+    for (; p != end; ++p) {
+        const ENeedlePointAttr attr = p->attr;
+        if (attr != CNeedlePoint::STITCH && attr != CNeedlePoint::FEED) continue;
+        const long long dx = static_cast<long long>(p->x) - prevX;
+        const long long dy = static_cast<long long>(p->y) - prevY;
+        const unsigned long long ax = static_cast<unsigned long long>(dx < 0 ? -dx : dx);
+        const unsigned long long ay = static_cast<unsigned long long>(dy < 0 ? -dy : dy);
+        const bool stitch = attr == CNeedlePoint::STITCH;
+        if (stitch) {
+            if (--stitchesLeft < 0) {
+                w_.result = IMAGE_TOO_MANY_STITCHES;
+                return;
+            }
+            if (ax > static_cast<unsigned long long>(maxPitch) || ay > static_cast<unsigned long long>(maxPitch)) {
+                w_.result = IMAGE_PITCH_OVER;
+                return;
+            }
+        }
+        prevX = p->x;
+        prevY = p->y;
+        maxX = std::max(maxX, prevX);
+        minX = std::min(minX, prevX);
+        maxY = std::max(maxY, prevY);
+        minY = std::min(minY, prevY);
+        const uint8_t moveFirst = stitch ? kStitchFirst : kFeedFirst;
+        const uint8_t moveFurther = stitch ? kStitchFurther : kFeedFurther;
+        if (p->codes.empty() && (ax | ay) < 256 && w.end - w.at >= 4) {
+            // The common move of less than 256 in each axis, without codes: a record for each
+            // axis, both written and only those that move kept.
+            const bool movesX = ax != 0;
+            w.at[0] = static_cast<uint8_t>(moveFirst | (dx < 0 ? kNegative : 0));
+            w.at[1] = static_cast<uint8_t>(ax);
+            w.at += movesX ? 2 : 0;
+            w.at[0] = static_cast<uint8_t>((movesX ? moveFurther : moveFirst) | kAxisY | (dy < 0 ? kNegative : 0));
+            w.at[1] = static_cast<uint8_t>(ay);
+            w.at += ay != 0 ? 2 : 0;
+        } else {
+            w = PutPointChecked(image, w, kRecordsAt, *p, dx, dy, moveFirst, moveFurther, recordLimit);
+            if (w.full) return checkRest(p + 1);
+        }
     }
+    w_.recordBytes = static_cast<size_t>(w.at - (image.data() + kRecordsAt));
+    w_.prevX = prevX;
+    w_.prevY = prevY;
+    w_.stitchesLeft = stitchesLeft;
+    w_.maxX = maxX;
+    w_.minX = minX;
+    w_.maxY = maxY;
+    w_.minY = minY;
+    w_.points += count;
+}
 
-    image_.assign(kFixedSize + stitchBytes, 0);
-    uint8_t* img = image_.data();
+int CSewFile::EndImage() {
+    Writing w = std::move(w_);
+    w_ = Writing{};
+    if (w.result == IMAGE_OK && w.points == 0) w.result = IMAGE_INVALID_LIMITS;
+    if (w.result == IMAGE_OK && w.full) w.result = IMAGE_TOO_LARGE;
+    if (w.result != IMAGE_OK) return w.result;
+    const size_t stitchBytes = w.recordBytes;
+    if (kFixedSize + stitchBytes > static_cast<size_t>(w.maxFileSize)) return IMAGE_TOO_LARGE;
+    std::vector<uint8_t>& image = w.image;
+    image.resize(kFixedSize + stitchBytes);
+    std::memset(image.data() + kRecordsAt + stitchBytes, 0, kFixedSize - kRecordsAt);
+    const uint16_t checksum = static_cast<uint16_t>(0u - WordSum(image.data() + kRecordsAt, stitchBytes));
+
+    std::tm now = stampTime_;
+    uint32_t random = stampRandom_;
+    if (!stampSet_) ClockStamp(random, now);
+
+    uint8_t* img = image.data();
+    std::memset(img, 0, kRecordsAt);
     std::memcpy(img, kSignature, 4);
     PutU16(img + 4, kHeaderWord);
     PutU16(img + 6, kHeaderVersion);
@@ -429,16 +615,15 @@ int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
     PutU16(speeds + 6, 1000);
     uint8_t* summary = block(kBlockSummary, kSummary);
     PutU16(summary, checksum);
-    PutU16(summary + 2, static_cast<uint16_t>(first.x));
-    PutU16(summary + 4, static_cast<uint16_t>(first.y));
+    PutU16(summary + 2, static_cast<uint16_t>(w.firstX));
+    PutU16(summary + 4, static_cast<uint16_t>(w.firstY));
     PutU16(summary + 6, static_cast<uint16_t>(endCode_));
     PutU16(summary + 8, 0xFFFF);
-    PutU16(summary + 10, static_cast<uint16_t>(maxX));
-    PutU16(summary + 12, static_cast<uint16_t>(minX));
-    PutU16(summary + 14, static_cast<uint16_t>(maxY));
-    PutU16(summary + 16, static_cast<uint16_t>(minY));
-    uint8_t* stitchData = block(kBlockStitches, stitchBytes);
-    if (stitchBytes) std::memcpy(stitchData, rec, stitchBytes);
+    PutU16(summary + 10, static_cast<uint16_t>(w.maxX));
+    PutU16(summary + 12, static_cast<uint16_t>(w.minX));
+    PutU16(summary + 14, static_cast<uint16_t>(w.maxY));
+    PutU16(summary + 16, static_cast<uint16_t>(w.minY));
+    block(kBlockStitches, stitchBytes);  // the records are in place already
     uint8_t* comment = block(kBlockComment, kCommentField);
     std::memcpy(comment, comment_.data(), std::min(comment_.size(), kCommentBytes));
     uint8_t* saved = block(kBlockSaveTime, kSaveTime);
@@ -449,6 +634,7 @@ int CSewFile::MakeImage(int maxStitches, int maxPitch, int maxFileSize) {
     PutU16(saved + 8, static_cast<uint32_t>(now.tm_min));
     PutU16(saved + 10, static_cast<uint32_t>(now.tm_sec / 2));
     block(kBlockEnd, 0);
+    image_ = std::move(image);
     return IMAGE_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/needle_point.h"
@@ -40,6 +41,12 @@ public:
 
     // Writing.
     int MakeImage(int maxStitches, int maxPitch, int maxFileSize);
+    // The same for a needle list handed over in pieces, in order, without SetNeedleList: the
+    // image and the result are those of MakeImage for the whole list. expectedPoints sizes the
+    // first buffer.
+    void BeginImage(int maxStitches, int maxPitch, int maxFileSize, size_t expectedPoints);
+    void AddNeedlePoints(const CNeedlePoint* points, size_t count);
+    int EndImage();
     bool Write(const std::string& path) const;
     const std::vector<uint8_t>& Image() const { return image_; }
 
@@ -50,6 +57,11 @@ public:
     // False for a list too long for any image.
     bool SetNeedleList(std::vector<CNeedlePoint> list);
     const std::vector<CNeedlePoint>& GetNeedleList() const { return needles_; }
+    // Hands the decoded list over; the file object keeps none afterwards.
+    std::vector<CNeedlePoint> TakeNeedleList() {
+        needlesValid_ = false;
+        return std::move(needles_);
+    }
     const CPoint& GetFirstPoint() const { return firstPoint_; }
 
     // The header's random number and the save time; taken from the clock unless set.
@@ -73,6 +85,22 @@ private:
     CPoint firstPoint_;
     std::vector<CNeedlePoint> needles_;
     bool needlesValid_ = false;
+
+    // The image being written between BeginImage and EndImage.
+    struct Writing {
+        int result = IMAGE_OK;  // the first failure
+        bool full = false;      // the records passed the size limit; nothing more is stored
+        size_t points = 0;
+        long long stitchesLeft = 0;
+        long long maxPitch = 0;
+        int maxFileSize = 0;
+        size_t recordLimit = 0;
+        size_t recordBytes = 0;
+        int firstX = 0, firstY = 0, prevX = 0, prevY = 0;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        std::vector<uint8_t> image;  // the records at their place in the image
+    };
+    Writing w_;
 
     bool stampSet_ = false;
     uint32_t stampRandom_ = 0;
