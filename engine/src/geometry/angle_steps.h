@@ -62,10 +62,12 @@ private:
 // rounds alike; false otherwise and near the int32 limits (tol is far below 0.5).
 inline bool RoundCoordClear(double v, double tol, int& out) {
     if (!(std::fabs(v) < 2.0e9)) return false;
-    const int i = static_cast<int>(v);
-    const double f = v - static_cast<double>(i);  // exact
-    if (!(std::fabs(std::fabs(f) - 0.5) > tol)) return false;
-    out = i + static_cast<int>(f >= 0.5) - static_cast<int>(f <= -0.5);
+    // The nearest integer: adding and taking away 1.5 * 2^52 rounds to the integer grid. How a tie
+    // would go does not matter, as a tie is never clear; the difference is exact.
+    constexpr double kShift = 6755399441055744.0;
+    const double nearest = (v + kShift) - kShift;
+    if (!(std::fabs(v - nearest) < 0.5 - tol)) return false;
+    out = static_cast<int>(nearest);
     return true;
 }
 
