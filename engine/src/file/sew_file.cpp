@@ -538,7 +538,7 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
         }
         ++p;
     }
-    int maxX = w_.maxX, minX = w_.minX, maxY = w_.maxY, minY = w_.minY;
+    const CNeedlePoint* const from = p;
     for (; p != end; ++p) {
         const ENeedlePointAttr attr = p->attr;
         if (attr != CNeedlePoint::STITCH && attr != CNeedlePoint::FEED) continue;
@@ -559,10 +559,6 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
         }
         prevX = p->x;
         prevY = p->y;
-        maxX = std::max(maxX, prevX);
-        minX = std::min(minX, prevX);
-        maxY = std::max(maxY, prevY);
-        minY = std::min(minY, prevY);
         const uint8_t moveFirst = stitch ? kStitchFirst : kFeedFirst;
         const uint8_t moveFurther = stitch ? kStitchFurther : kFeedFurther;
         if (p->codes.empty() && (ax | ay) < 256 && w.end - w.at >= 4) {
@@ -584,11 +580,20 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
     w_.prevX = prevX;
     w_.prevY = prevY;
     w_.stitchesLeft = stitchesLeft;
+    w_.points += count;
+    // The extremes of the moves, for the summary (a walk of its own keeps the one above short).
+    int maxX = w_.maxX, minX = w_.minX, maxY = w_.maxY, minY = w_.minY;
+    for (p = from; p != end; ++p) {
+        if (p->attr != CNeedlePoint::STITCH && p->attr != CNeedlePoint::FEED) continue;
+        maxX = std::max(maxX, p->x);
+        minX = std::min(minX, p->x);
+        maxY = std::max(maxY, p->y);
+        minY = std::min(minY, p->y);
+    }
     w_.maxX = maxX;
     w_.minX = minX;
     w_.maxY = maxY;
     w_.minY = minY;
-    w_.points += count;
 }
 
 int CSewFile::EndImage() {
