@@ -1,6 +1,7 @@
 #include "file/sew_file.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -40,7 +41,7 @@ constexpr uint8_t kCodeFurther = 0xC0;
 constexpr uint8_t kAxisY = 0x08;
 constexpr uint8_t kAxisMask = 0x18;
 constexpr uint8_t kNegative = 0x04;
-constexpr uint8_t kHighPart = 0x02;  // the decoder's shift of 8 below relies on this bit
+constexpr uint8_t kHighPart = 0x02;
 constexpr long long kMaxCoordinate = 1LL << 30;
 
 inline uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -55,6 +56,24 @@ inline void PutU16(uint8_t* p, uint32_t v) {
 inline void PutU32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
+
+// What the magnitude of a move record counts in x and in y, by the record's control byte: a high
+// part counts 256 times, the sign bit negates, the axis bits choose x, y or neither.
+struct MoveWeight {
+    int x;
+    int y;
+};
+constexpr std::array<MoveWeight, 256> MakeMoveWeights() {
+    std::array<MoveWeight, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        int v = (c & kHighPart) ? 256 : 1;
+        if (c & kNegative) v = -v;
+        if ((c & kAxisMask) == 0) t[c].x = v;
+        else if ((c & kAxisMask) == kAxisY) t[c].y = v;
+    }
+    return t;
+}
+constexpr std::array<MoveWeight, 256> kMoveWeights = MakeMoveWeights();
 
 // Code number in the stitch records; 0 for a code that is not stored.
 int CodeNumber(ECodeId id) {
@@ -403,15 +422,11 @@ bool CSewFile::DecodeStitches(int maxStitches) {
             long long dx = 0;
             long long dy = 0;
             do {
-                // Without branches: a high part counts 256 times, the sign bit negates, the axis
-                // bits add the value to x, to y or to neither.
-                const uint8_t c = d[2 * r];
-                long long v = static_cast<long long>(d[2 * r + 1]) << ((c & kHighPart) << 2);
-                const long long negate = -static_cast<long long>((c & kNegative) >> 2);
-                v = (v ^ negate) - negate;
-                const uint8_t axis = c & kAxisMask;
-                dx += axis == 0 ? v : 0;
-                dy += axis == kAxisY ? v : 0;
+                // What a record's magnitude counts in x and in y, by its control byte.
+                const MoveWeight w = kMoveWeights[d[2 * r]];
+                const long long m = d[2 * r + 1];
+                dx += m * w.x;
+                dy += m * w.y;
                 ++r;
             } while (r < records && (d[2 * r] & kKindMask) == further);
             if (dx != 0 || dy != 0) {
@@ -523,7 +538,7 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
         }
         ++p;
     }
-    int maxX = w_.maxX, minX = w_.minX, maxY = w_.maxY, minY = w_.minY;
+    const CNeedlePoint* const from = p;
     for (; p != end; ++p) {
         const ENeedlePointAttr attr = p->attr;
         if (attr != CNeedlePoint::STITCH && attr != CNeedlePoint::FEED) continue;
@@ -544,10 +559,6 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
         }
         prevX = p->x;
         prevY = p->y;
-        maxX = std::max(maxX, prevX);
-        minX = std::min(minX, prevX);
-        maxY = std::max(maxY, prevY);
-        minY = std::min(minY, prevY);
         const uint8_t moveFirst = stitch ? kStitchFirst : kFeedFirst;
         const uint8_t moveFurther = stitch ? kStitchFurther : kFeedFurther;
         if (p->codes.empty() && (ax | ay) < 256 && w.end - w.at >= 4) {
@@ -569,11 +580,20 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
     w_.prevX = prevX;
     w_.prevY = prevY;
     w_.stitchesLeft = stitchesLeft;
+    w_.points += count;
+    // The extremes of the moves, for the summary (a walk of its own keeps the one above short).
+    int maxX = w_.maxX, minX = w_.minX, maxY = w_.maxY, minY = w_.minY;
+    for (p = from; p != end; ++p) {
+        if (p->attr != CNeedlePoint::STITCH && p->attr != CNeedlePoint::FEED) continue;
+        maxX = std::max(maxX, p->x);
+        minX = std::min(minX, p->x);
+        maxY = std::max(maxY, p->y);
+        minY = std::min(minY, p->y);
+    }
     w_.maxX = maxX;
     w_.minX = minX;
     w_.maxY = maxY;
     w_.minY = minY;
-    w_.points += count;
 }
 
 int CSewFile::EndImage() {

@@ -19,7 +19,7 @@
 class CNeedleListPieces {
 public:
     using Consumer = std::function<void(const CNeedlePoint* points, size_t count)>;
-    explicit CNeedleListPieces(Consumer consumer, size_t pieceSize = 4096);
+    explicit CNeedleListPieces(Consumer consumer, size_t pieceSize = 512);
 
     // Points of the list so far, those handed on included.
     size_t size() const { return handed_ + points_.size(); }
