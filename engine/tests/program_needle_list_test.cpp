@@ -301,3 +301,88 @@ TEST(StitchesToOutlines, RoundTripThroughTheNeedleList) {
         EXPECT_EQ(again[i].codes, flat[i].codes) << i;
     }
 }
+
+namespace {
+// A program with every kind of connection, a merge at a shared point, feeds inside an outline, a
+// guide and codes at the outline ends.
+COutlineList MixedProgram() {
+    return COutlineList{
+        Virtual({Pt(0, 0, NP::ATTR_NONE, {{Code::TENSION, 40}}), Pt(10, 0), Pt(50, 0, NP::FEED), Pt(60, 0)}),
+        Virtual({Pt(60, 0, NP::ATTR_NONE, {{Code::SEWING_SPEED, 3}}), Pt(70, 5), Pt(80, 0)}, CONNECT_STITCH),
+        Guide(),
+        Virtual({Pt(400, 0), Pt(410, 0), Pt(440, 0, NP::FEED, {{Code::BASTE, 0}}), Pt(445, 0, NP::FEED)},
+                CONNECT_RUNNING),
+        Virtual({Pt(900, 300), Pt(910, 300)}, CONNECT_BASTE),
+        Virtual({Pt(1000, 300, NP::ATTR_NONE, {{Code::SPLIT, 1}}), Pt(1005, 301)}, CONNECT_STITCH),
+        Virtual({Pt(3000, -200), Pt(3010, -200)}, CONNECT_FEED),
+    };
+}
+
+void ExpectSameNeedles(const std::vector<NP>& a, const std::vector<NP>& b) {
+    ASSERT_EQ(a.size(), b.size()) << Describe(a) << "\n" << Describe(b);
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].Position(), b[i].Position());
+        EXPECT_EQ(a[i].attr, b[i].attr);
+        EXPECT_EQ(a[i].codes, b[i].codes);
+        EXPECT_EQ(a[i].outlineIndex, b[i].outlineIndex);
+        EXPECT_EQ(a[i].needlePointIndex, b[i].needlePointIndex);
+    }
+}
+}  // namespace
+
+// The list handed on in pieces (for the SEW writer) is the list, whatever the piece size: the
+// builder's changes to the last points and the return feed's copy of the first point included.
+TEST(ProgramNeedleList, PiecesHandOnTheSameList) {
+    for (const bool autoFeed : {false, true}) {
+        const AutoFeedGuard guard(autoFeed);
+        for (const bool oneOutline : {false, true}) {
+            const COutlineList program = oneOutline ? COutlineList{MixedProgram()[0]} : MixedProgram();
+            int count = 0;
+            const std::vector<NP> whole = Build(program, CPoint(0, 0), count);
+            for (const size_t piece : {1u, 3u, 4u, 5u, 7u, 1000u}) {
+                SCOPED_TRACE(testing::Message() << "auto feed " << autoFeed << ", one outline " << oneOutline
+                                                << ", pieces of " << piece);
+                std::vector<NP> handed;
+                size_t calls = 0;
+                CNeedleListPieces pieces(
+                    [&](const NP* points, size_t n) {
+                        ++calls;
+                        handed.insert(handed.end(), points, points + n);
+                    },
+                    piece);
+                int piecesCount = 0;
+                ASSERT_EQ(MakeProgramNeedlePoints(program, CPoint(0, 0), 127, pieces, piecesCount), err::SUCCESS);
+                EXPECT_EQ(piecesCount, count);
+                EXPECT_EQ(pieces.size(), whole.size());
+                ExpectSameNeedles(handed, whole);
+                if (piece < whole.size()) EXPECT_GT(calls, 1u);
+            }
+        }
+    }
+    // An empty program hands on nothing.
+    size_t handed = 0;
+    CNeedleListPieces pieces([&](const NP*, size_t n) { handed += n; });
+    int count = 0;
+    EXPECT_EQ(MakeProgramNeedlePoints(COutlineList(), CPoint(0, 0), 127, pieces, count), err::DONE_NOTHING);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(handed, 0u);
+}
+
+// Taking the points out of the list cuts it as copying them does.
+TEST(StitchesToOutlines, TakingThePointsCutsTheSame) {
+    int count = 0;
+    const std::vector<NP> flat = Build(MixedProgram(), CPoint(0, 0), count);
+    COutlineList copied;
+    ASSERT_EQ(StitchesToOutlines(flat, CMachine(), copied), err::SUCCESS);
+    std::vector<NP> taken = flat;
+    COutlineList moved;
+    ASSERT_EQ(StitchesToOutlines(std::move(taken), CMachine(), moved), err::SUCCESS);
+    ASSERT_EQ(moved.size(), copied.size());
+    ASSERT_GT(moved.size(), 3u);
+    for (size_t i = 0; i < moved.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameNeedles(moved[i].needlePoints, copied[i].needlePoints);
+        EXPECT_EQ(moved[i].type, COutline::TYPE_VIRTUAL);
+    }
+}

@@ -250,7 +250,7 @@ CSewingProperty* OutlineSewingProperty(COutline& o) { return &o.sewingProperty; 
 int OutlineType(const COutline& o) { return o.type; }
 int OutlineSubType(const COutline& o) { return o.subType; }
 int NeedlePointAttr(const CNeedlePoint& p) { return p.attr; }
-val NeedlePointCodes(const CNeedlePoint& p) { return CopyArray(p.codes); }
+val NeedlePointCodes(const CNeedlePoint& p) { return CopyArray(std::vector<CNeedlePointCode>(p.codes.begin(), p.codes.end())); }
 int PunchPointAttr(const CPunchPoint& p) { return p.attr; }
 int CodeId(const CNeedlePointCode& c) { return c.id; }
 void SetCodeId(CNeedlePointCode& c, int id) { c.id = static_cast<ECodeId>(id); }

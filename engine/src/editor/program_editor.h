@@ -18,6 +18,9 @@
 #include "model/machine.h"
 #include "model/outline_list.h"
 
+class CEmbFile;
+class CSewFile;
+
 struct CInitParams {
     int left = 0;
     int top = 0;
@@ -191,6 +194,10 @@ private:
     // File follow-ups.
     void AfterFileOpened(int endCode, const std::string& comment);
     EErrorCode AppendConverted(const COutlineList& outlines, bool insertLeadingSplit);
+    EErrorCode ReplaceFromFile(const COutlineList& outlines, const CPoint& startPoint, int endCode,
+                               const std::string& comment);
+    EErrorCode ReadSewOutlines(const std::string& path, int maxStitches, COutlineList& outlines, CSewFile& sew) const;
+    EErrorCode ReadEmbOutlines(const std::string& path, CEmbFile& emb) const;
 
     CPoint OutlineStartPoint(int index) const { return programData_->GetOutlineStartPoint(index); }
 

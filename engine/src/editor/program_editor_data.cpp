@@ -252,6 +252,13 @@ std::vector<CNeedlePoint> CProgramEditorData::BuildNeedleList(int connectStep) c
     return list;
 }
 
+void CProgramEditorData::BuildNeedleList(int connectStep, CNeedleListPieces& out) const {
+    const Entry& e = Current();
+    if (!e.valid) return;
+    int count = 0;
+    MakeProgramNeedlePoints(e.outlines, e.startPoint, connectStep, out, count);
+}
+
 void CProgramEditorData::SetEditState(EStatus status, const CPointIndex& position, int kind) {
     Current().editState = CEditState{status, position, kind};
 }

@@ -10,6 +10,8 @@
 #include "model/outline_list.h"
 #include "model/types.h"
 
+class CNeedleListPieces;
+
 struct CImagePlacement {
     int x = 0;
     int y = 0;
@@ -81,6 +83,8 @@ public:
 
     // The program needle list of the current entry (empty for an invalid entry).
     std::vector<CNeedlePoint> BuildNeedleList(int connectStep) const;
+    // The same list handed on in pieces (nothing for an invalid entry).
+    void BuildNeedleList(int connectStep, CNeedleListPieces& out) const;
 
     void SetEditState(EStatus status, const CPointIndex& position, int kind);
     void SetPreviousEditState(EStatus status, const CPointIndex& position, int kind);

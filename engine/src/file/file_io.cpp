@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, size_t spare) {
     out.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -11,6 +11,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
     const std::streamoff size = in.tellg();
     if (size < 0 || static_cast<unsigned long long>(size) > maxBytes) return false;
     in.seekg(0, std::ios::beg);
+    out.reserve(static_cast<size_t>(size) + spare);
     out.resize(static_cast<size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
         out.clear();
@@ -32,6 +33,11 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
             return false;
         }
     }
+#ifdef __EMSCRIPTEN__
+    // The in-memory file system keeps a file that a rename replaces in its name lookup, where it
+    // shows up again once the new file is removed; removing the old file first avoids that.
+    std::remove(path.c_str());
+#endif
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         std::remove(tmp.c_str());
         return false;

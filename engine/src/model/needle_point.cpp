@@ -2,26 +2,6 @@
 
 #include <algorithm>
 
-CNeedlePoint& CNeedlePoint::operator=(const CNeedlePoint& o) {
-    if (this != &o) {
-        x = o.x;
-        y = o.y;
-        attr = o.attr;
-        codes = o.codes;
-    }
-    return *this;
-}
-
-CNeedlePoint& CNeedlePoint::operator=(CNeedlePoint&& o) noexcept {
-    if (this != &o) {
-        x = o.x;
-        y = o.y;
-        attr = o.attr;
-        codes = std::move(o.codes);
-    }
-    return *this;
-}
-
 void CNeedlePoint::InsertCode(const CNeedlePointCode& code) {
     for (auto it = codes.begin(); it != codes.end(); ++it) {
         if (it->id == code.id) {
@@ -64,14 +44,6 @@ void CNeedlePoint::ClearCodesButBaste() {
     const bool hadBaste = HasCode(CNeedlePointCode::BASTE);
     codes.clear();
     if (hadBaste) codes.emplace_back(CNeedlePointCode::BASTE, 0);
-}
-
-bool CNeedlePoint::HasCode(ECodeId id) const { return GetCode(id) != nullptr; }
-
-const CNeedlePointCode* CNeedlePoint::GetCode(ECodeId id) const {
-    for (const auto& c : codes)
-        if (c.id == id) return &c;
-    return nullptr;
 }
 
 bool CNeedlePoint::HasNonBasteCode() const {

@@ -1,5 +1,6 @@
 #include "stitch/program_needle_list.h"
 
+#include <iterator>
 #include <utility>
 
 #include "model/outline.h"
@@ -19,8 +20,12 @@ void AddTrimOnce(CNeedlePoint& p) {
 }
 }  // namespace
 
-EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
-                                   std::vector<CNeedlePoint>& out, int& count) {
+namespace {
+// The list is built on a vector or handed on in pieces; out is only ever changed at its last two
+// points.
+template <class List>
+EErrorCode BuildProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step, List& out,
+                                    int& count) {
     out.clear();
     count = 0;
     if (outlines.empty()) {
@@ -116,6 +121,54 @@ EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& s
     count = stitches;
     return err::SUCCESS;
 }
+}  // namespace
+
+EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
+                                   std::vector<CNeedlePoint>& out, int& count) {
+    return BuildProgramNeedlePoints(outlines, start, step, out, count);
+}
+
+EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
+                                   CNeedleListPieces& out, int& count) {
+    const EErrorCode rc = BuildProgramNeedlePoints(outlines, start, step, out, count);
+    out.Finish();
+    return rc;
+}
+
+// ---------------------------------------------------------------- pieces
+
+CNeedleListPieces::CNeedleListPieces(Consumer consumer, size_t pieceSize)
+    : consumer_(std::move(consumer)), pieceSize_(pieceSize < 3 ? 3 : pieceSize) {
+    points_.reserve(pieceSize_);
+    spare_.reserve(pieceSize_);
+}
+
+void CNeedleListPieces::clear() {
+    points_.clear();
+    first_.reset();
+    handed_ = 0;
+}
+
+void CNeedleListPieces::HandOn() {
+    const size_t n = points_.size() - 2;
+    consumer_(points_.data(), n);
+    if (handed_ == 0) first_.emplace(points_.front());
+    handed_ += n;
+    // The last two move to the front of the other buffer; constructed, not assigned, so that
+    // their indices go with them.
+    spare_.clear();
+    spare_.push_back(std::move(points_[n]));
+    spare_.push_back(std::move(points_[n + 1]));
+    points_.swap(spare_);
+}
+
+void CNeedleListPieces::Finish() {
+    if (points_.empty()) return;
+    consumer_(points_.data(), points_.size());
+    if (handed_ == 0) first_.emplace(points_.front());
+    handed_ += points_.size();
+    points_.clear();
+}
 
 EErrorCode RunningConnection(const CPoint& a, const CPoint& b, const CSewingProperty& property,
                              std::vector<CNeedlePoint>& out) {
@@ -134,37 +187,44 @@ EErrorCode RunningConnection(const CPoint& a, const CPoint& b, const CSewingProp
     return err::SUCCESS;
 }
 
-EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMachine& machine, COutlineList& out) {
+namespace {
+// The groups of StitchesToOutlines; with Take the points are moved out of the list. A group's last
+// point is also the next group's first point, which keeps only its position and attribute once
+// an outline has been made before it, so that taking its codes along changes nothing.
+template <bool Take, class List>
+EErrorCode CutIntoOutlines(List& list, const CMachine& machine, COutlineList& out) {
     out.clear();
     EErrorCode result = err::FAIL;
     const CSewingProperty property;
     bool carry = false;
-    std::vector<CNeedlePoint> group;
     const size_t n = list.size();
     size_t k = 0;
     while (n > 0 && k < n - 1) {
-        group.clear();
-        group.push_back(list[k]);
-        group.front().attr = CNeedlePoint::ATTR_NONE;
-        // Without a carried feed these are the codes of the previous group's last point,
-        // which the previous outline already holds.
-        if (!carry && !out.empty()) group.front().ClearCodes();
-
         const ENeedlePointAttr attr = list[k + 1].attr;
         const bool baste = list[k + 1].HasCode(CNeedlePointCode::BASTE);
         size_t j = k + 1;
         while (j < n && list[j].attr == attr && list[j].HasCode(CNeedlePointCode::BASTE) == baste) {
-            group.push_back(list[j]);
             ++j;
-            if (attr != CNeedlePoint::FEED && group.back().HasCode(CNeedlePointCode::SPLIT)) break;
+            if (attr != CNeedlePoint::FEED && list[j - 1].HasCode(CNeedlePointCode::SPLIT)) break;
         }
         const bool reachedEnd = j >= n;
-        if (!reachedEnd && attr == CNeedlePoint::FEED && !baste && group.size() < 3) {
+        if (!reachedEnd && attr == CNeedlePoint::FEED && !baste && j - k < 3) {
             carry = true;  // a lone feed between stitch runs: the next outline's connection
         } else {
+            const auto first = list.begin() + static_cast<std::ptrdiff_t>(k);
+            const auto last = list.begin() + static_cast<std::ptrdiff_t>(j);
+            std::vector<CNeedlePoint> group = [&] {
+                if constexpr (Take) return std::vector<CNeedlePoint>(std::make_move_iterator(first), std::make_move_iterator(last));
+                else return std::vector<CNeedlePoint>(first, last);
+            }();
+            group.front().attr = CNeedlePoint::ATTR_NONE;
+            // Without a carried feed these are the codes of the previous group's last point,
+            // which the previous outline already holds.
+            if (!carry && !out.empty()) group.front().ClearCodes();
             group.back().DeleteCode(CNeedlePointCode::END);
             COutline outline;
-            const EErrorCode rc = outline.BuildStitchOutline(group, property, machine);
+            outline.BuildStitchOutline({}, property, machine);
+            const EErrorCode rc = outline.SetNeedlePoints(std::move(group), machine, machine.checkInRange);
             if (rc != err::SUCCESS) return rc;
             out.push_back(std::move(outline));
             carry = false;
@@ -173,4 +233,13 @@ EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMach
         k = j - 1;
     }
     return result;
+}
+}  // namespace
+
+EErrorCode StitchesToOutlines(const std::vector<CNeedlePoint>& list, const CMachine& machine, COutlineList& out) {
+    return CutIntoOutlines<false>(list, machine, out);
+}
+
+EErrorCode StitchesToOutlines(std::vector<CNeedlePoint>&& list, const CMachine& machine, COutlineList& out) {
+    return CutIntoOutlines<true>(list, machine, out);
 }

@@ -95,6 +95,13 @@ test('draw, set codes, undo and redo', () => {
   assert.deepEqual(readOutlines(), []);
   for (let i = 0; i < steps; i++) assert.equal(Q.UndoRedo(false), E.SUCCESS);
   assert.deepEqual(readOutlines(), coded);
+
+  // The program survives the native file: saved, then opened into a fresh editor.
+  assert.equal(Q.SaveEmbFile('tmp/target.bin', 'QVM152SX'), E.SUCCESS);
+  assert.equal(Q.GetEmbModelName('tmp/target.bin'), 'QVM152SX');
+  Q.Init(...DEFAULT_INIT);
+  assert.equal(Q.OpenEmbFile('tmp/target.bin'), E.SUCCESS);
+  assert.deepEqual(readOutlines(), coded);
 });
 
 test('punch-point edits regenerate the stitches and keep the codes by position', () => {
