@@ -274,6 +274,7 @@ TEST(SewFile, ListsInPiecesMakeTheSameImage) {
         {"too many stitches after too large", &list, 390, 400, 900, CSewFile::IMAGE_TOO_MANY_STITCHES},
         {"pitch after too large", &pitchAtEnd, 1000, 400, 900, CSewFile::IMAGE_PITCH_OVER},
         {"pitch", &list, 1000, 299, 1048576, CSewFile::IMAGE_PITCH_OVER},
+        {"pitch of short moves", &list, 1000, 2, 1048576, CSewFile::IMAGE_PITCH_OVER},
         {"limits", &list, 1000, 0, 1048576, CSewFile::IMAGE_INVALID_LIMITS},
     };
     for (const Case& c : cases) {
