@@ -260,6 +260,8 @@ TEST(SewFile, ListsInPiecesMakeTheSameImage) {
                                       : std::vector<CNeedlePointCode>{}));
     std::vector<CNeedlePoint> pitchAtEnd = list;
     pitchAtEnd.push_back(NP(5000, 5000));
+    std::vector<CNeedlePoint> shortMoves = {NP(0, 0, CNeedlePoint::ATTR_NONE)};
+    for (int i = 1; i < 100; ++i) shortMoves.push_back(NP(3 * i, -(i % 3)));
     struct Case {
         const char* name;
         const std::vector<CNeedlePoint>* list;
@@ -274,6 +276,9 @@ TEST(SewFile, ListsInPiecesMakeTheSameImage) {
         {"too many stitches after too large", &list, 390, 400, 900, CSewFile::IMAGE_TOO_MANY_STITCHES},
         {"pitch after too large", &pitchAtEnd, 1000, 400, 900, CSewFile::IMAGE_PITCH_OVER},
         {"pitch", &list, 1000, 299, 1048576, CSewFile::IMAGE_PITCH_OVER},
+        {"short moves", &shortMoves, 1000, 3, 1048576, CSewFile::IMAGE_OK},
+        {"pitch of short moves", &shortMoves, 1000, 2, 1048576, CSewFile::IMAGE_PITCH_OVER},
+        {"too many short moves", &shortMoves, 99, 3, 1048576, CSewFile::IMAGE_TOO_MANY_STITCHES},
         {"limits", &list, 1000, 0, 1048576, CSewFile::IMAGE_INVALID_LIMITS},
     };
     for (const Case& c : cases) {

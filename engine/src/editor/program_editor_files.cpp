@@ -79,6 +79,7 @@ EErrorCode CProgramEditor::SaveSewFile(const std::string& path) {
     sew.SetEndCode(programData_->GetEndCode() & 0xFFFF);
     size_t expected = 1;
     for (const COutline& o : programData_->GetOutlines()) expected += o.needlePoints.size();
+    expected += expected / 16;  // connections and codes
     sew.BeginImage(machine_->maxStitches, machine_->maxPitch, machine_->maxFileSize, expected);
     CNeedleListPieces list([&](const CNeedlePoint* points, size_t count) { sew.AddNeedlePoints(points, count); });
     programData_->BuildNeedleList(connectStep_, list);

@@ -828,18 +828,11 @@ public:
                         if (feed && q[5] == 0) AddTrim(out.back(), q[8]);
                     }
                     if (count > 2) {
-                        // The further points of the run, made all at once and then filled in.
                         const size_t at = out.size();
-                        out.resize(at + (count - 2));
-                        CNeedlePoint* p = out.data() + at;
-                        for (size_t r = 2; r < count; ++r, ++p) {
-                            const uint8_t* rec = recs + 4 * r;
-                            p->x = static_cast<int>(ToEngine(I16(rec)) - origin_.x);
-                            p->y = static_cast<int>(static_cast<long long>(origin_.y) - ToEngine(I16(rec + 2)));
-                            p->attr = attr;
-                        }
+                        AppendRunPoints(recs + 8, count - 2, attr, out);
                         if (feed && q[5] != 0)
-                            for (p = out.data() + at; p != out.data() + out.size(); ++p) p->InsertCode(Code::BASTE, 0);
+                            for (CNeedlePoint* p = out.data() + at; p != out.data() + out.size(); ++p)
+                                p->InsertCode(Code::BASTE, 0);
                     }
                     if (q[6] == 1 && !out.empty())
                         out.back().InsertCode(Code::SPLIT, feed || q[5] == 0 ? Code::NEEDLE_UP : Code::NEEDLE_DOWN);
@@ -850,6 +843,14 @@ public:
     }
 
 private:
+    // The points of n point records; out has room for them (the caller reserves a point per record).
+    void AppendRunPoints(const uint8_t* rec, size_t n, ENeedlePointAttr attr, std::vector<CNeedlePoint>& out) const {
+        for (const uint8_t* const end = rec + 4 * n; rec != end; rec += 4) {
+            out.emplace_back(static_cast<int>(ToEngine(I16(rec)) - origin_.x),
+                             static_cast<int>(static_cast<long long>(origin_.y) - ToEngine(I16(rec + 2))), attr);
+        }
+    }
+
     static void AddTrim(CNeedlePoint& p, uint8_t data) {
         if (!p.HasCode(Code::TRIM)) p.InsertCode(Code::TRIM, data);
     }

@@ -1,21 +1,55 @@
 #include "file/file_io.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The whole file moves in one read or one write call where the system allows it: the module's
+// in-memory file system then copies the bytes once instead of growing the file piece by piece.
+
+namespace {
+class CFd {
+public:
+    explicit CFd(int fd) : fd_(fd) {}
+    ~CFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return fd_; }
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+}  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, size_t spare) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > maxBytes) return false;
-    in.seekg(0, std::ios::beg);
-    out.reserve(static_cast<size_t>(size) + spare);
-    out.resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-        out.clear();
+    CFd fd(::open(path.c_str(), O_RDONLY));
+    if (fd.Get() < 0) return false;
+    struct stat st;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) > maxBytes)
         return false;
+    const size_t size = static_cast<size_t>(st.st_size);
+    out.reserve(size + spare);
+    out.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd.Get(), out.data() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            out.clear();
+            return false;  // an error, or the file shrank while it was read
+        }
+        done += static_cast<size_t>(n);
     }
     return true;
 }
@@ -23,12 +57,18 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
     const std::string tmp = path + ".part";
     {
-        std::ofstream outFile(tmp, std::ios::binary | std::ios::trunc);
-        if (!outFile) return false;
-        if (!data.empty()) outFile.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        outFile.flush();
-        if (!outFile) {
-            outFile.close();
+        CFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+        if (fd.Get() < 0) return false;
+        size_t done = 0;
+        bool ok = true;
+        while (ok && done < data.size()) {
+            const ssize_t n = ::write(fd.Get(), data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) ok = false;
+            else done += static_cast<size_t>(n);
+        }
+        if (!fd.Close()) ok = false;
+        if (!ok) {
             std::remove(tmp.c_str());
             return false;
         }

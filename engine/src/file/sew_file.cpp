@@ -75,6 +75,30 @@ constexpr std::array<MoveWeight, 256> MakeMoveWeights() {
 }
 constexpr std::array<MoveWeight, 256> kMoveWeights = MakeMoveWeights();
 
+// The record of a stitch move of less than 256 along one axis, by the move + 255: as the first
+// record in x, as the first or a further record in y, and its length (none for no move).
+struct StitchRecords {
+    uint8_t x[2];
+    uint8_t yFirst[2];
+    uint8_t yFurther[2];
+    uint8_t length;
+};
+constexpr std::array<StitchRecords, 511> MakeStitchRecords() {
+    std::array<StitchRecords, 511> t{};
+    for (int d = -255; d <= 255; ++d) {
+        StitchRecords& r = t[d + 255];
+        const uint8_t sign = d < 0 ? kNegative : 0;
+        const uint8_t magnitude = static_cast<uint8_t>(d < 0 ? -d : d);
+        r.x[0] = static_cast<uint8_t>(kStitchFirst | sign);
+        r.yFirst[0] = static_cast<uint8_t>(kStitchFirst | kAxisY | sign);
+        r.yFurther[0] = static_cast<uint8_t>(kStitchFurther | kAxisY | sign);
+        r.x[1] = r.yFirst[1] = r.yFurther[1] = magnitude;
+        r.length = d != 0 ? 2 : 0;
+    }
+    return t;
+}
+constexpr std::array<StitchRecords, 511> kStitchRecords = MakeStitchRecords();
+
 // Code number in the stitch records; 0 for a code that is not stored.
 int CodeNumber(ECodeId id) {
     switch (id) {
@@ -275,21 +299,31 @@ uint32_t WordSum(const uint8_t* b, size_t n) {
 
 // The stitch and pitch limits for the points from p on, after the records passed the size limit:
 // a failure of those limits is answered before the size.
-int CheckLimits(const CNeedlePoint* p, const CNeedlePoint* end, int& prevX, int& prevY, long long& stitchesLeft,
-                long long maxPitch) {
+// The walk's state is handed in by value and kept in w, so that the caller's copies stay in registers.
+void CheckLimits(const CNeedlePoint* p, const CNeedlePoint* end, int prevX, int prevY, long long stitchesLeft,
+                 long long maxPitch, int& result, int& lastX, int& lastY, long long& left) {
+    result = CSewFile::IMAGE_OK;
     for (; p != end; ++p) {
         if (p->attr == CNeedlePoint::STITCH) {
-            if (--stitchesLeft < 0) return CSewFile::IMAGE_TOO_MANY_STITCHES;
+            if (--stitchesLeft < 0) {
+                result = CSewFile::IMAGE_TOO_MANY_STITCHES;
+                break;
+            }
             const long long dx = static_cast<long long>(p->x) - prevX;
             const long long dy = static_cast<long long>(p->y) - prevY;
-            if (dx > maxPitch || dx < -maxPitch || dy > maxPitch || dy < -maxPitch) return CSewFile::IMAGE_PITCH_OVER;
+            if (dx > maxPitch || dx < -maxPitch || dy > maxPitch || dy < -maxPitch) {
+                result = CSewFile::IMAGE_PITCH_OVER;
+                break;
+            }
         } else if (p->attr != CNeedlePoint::FEED) {
             continue;
         }
         prevX = p->x;
         prevY = p->y;
     }
-    return CSewFile::IMAGE_OK;
+    lastX = prevX;
+    lastY = prevY;
+    left = stitchesLeft;
 }
 }  // namespace
 
@@ -512,15 +546,12 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
     long long stitchesLeft = w_.stitchesLeft;
     const long long maxPitch = w_.maxPitch;
     // Past the size limit nothing more is stored; the points are still walked for the limits.
-    const auto checkRest = [&](const CNeedlePoint* from) {
+    const auto checkRest = [this, end, count](const CNeedlePoint* from, int x, int y, long long left) {
         w_.full = true;
-        w_.result = CheckLimits(from, end, prevX, prevY, stitchesLeft, maxPitch);
-        w_.prevX = prevX;
-        w_.prevY = prevY;
-        w_.stitchesLeft = stitchesLeft;
         w_.points += count;
+        CheckLimits(from, end, x, y, left, w_.maxPitch, w_.result, w_.prevX, w_.prevY, w_.stitchesLeft);
     };
-    if (w_.full) return checkRest(p);
+    if (w_.full) return checkRest(p, prevX, prevY, stitchesLeft);
 
     CRecordOut w{image.data() + kRecordsAt + w_.recordBytes, image.data() + image.size() - kRecordTail, false};
     if (w_.points == 0) {
@@ -534,12 +565,39 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
         prevY = w_.firstY = w_.minY = w_.maxY = p->y;
         if (!p->codes.empty()) {
             w = PutCodesChecked(image, w, kRecordsAt, *p, recordLimit);
-            if (w.full) return checkRest(p + 1);
+            if (w.full) return checkRest(p + 1, prevX, prevY, stitchesLeft);
         }
         ++p;
     }
     const CNeedlePoint* const from = p;
     for (; p != end; ++p) {
+        // Runs of stitches without codes that move less than 256 in each axis, by far the most
+        // points, take the shortest way: two records at most, of known kinds. A point that needs
+        // more leaves the run before anything is counted for it.
+        for (; p != end && p->attr == CNeedlePoint::STITCH && p->codes.empty() && w.end - w.at >= 4; ++p) {
+            const long long dx = static_cast<long long>(p->x) - prevX;
+            const long long dy = static_cast<long long>(p->y) - prevY;
+            if (static_cast<unsigned long long>(dx + 255) > 510 || static_cast<unsigned long long>(dy + 255) > 510)
+                break;
+            if (--stitchesLeft < 0) {
+                w_.result = IMAGE_TOO_MANY_STITCHES;
+                return;
+            }
+            // (No move here passes a maximum pitch of 255 or more.)
+            if (maxPitch < 255 && (dx > maxPitch || dx < -maxPitch || dy > maxPitch || dy < -maxPitch)) {
+                w_.result = IMAGE_PITCH_OVER;
+                return;
+            }
+            prevX = p->x;
+            prevY = p->y;
+            const StitchRecords& r = kStitchRecords[dx + 255];
+            const StitchRecords& q = kStitchRecords[dy + 255];
+            std::memcpy(w.at, r.x, 2);
+            w.at += r.length;
+            std::memcpy(w.at, dx != 0 ? q.yFurther : q.yFirst, 2);
+            w.at += q.length;
+        }
+        if (p == end) break;
         const ENeedlePointAttr attr = p->attr;
         if (attr != CNeedlePoint::STITCH && attr != CNeedlePoint::FEED) continue;
         const long long dx = static_cast<long long>(p->x) - prevX;
@@ -573,7 +631,7 @@ void CSewFile::AddNeedlePoints(const CNeedlePoint* p, size_t count) {
             w.at += ay != 0 ? 2 : 0;
         } else {
             w = PutPointChecked(image, w, kRecordsAt, *p, dx, dy, moveFirst, moveFurther, recordLimit);
-            if (w.full) return checkRest(p + 1);
+            if (w.full) return checkRest(p + 1, prevX, prevY, stitchesLeft);
         }
     }
     w_.recordBytes = static_cast<size_t>(w.at - (image.data() + kRecordsAt));

@@ -99,15 +99,17 @@ EErrorCode BuildProgramNeedlePoints(const COutlineList& outlines, const CPoint& 
             if (IsStitchOrBaste(before)) AddTrimOnce(before);
         }
 
-        for (size_t j = 1; j < points.size(); ++j) {
-            const CNeedlePoint& q = points[j];
-            CNeedlePoint& last = out.back();
-            if (q.attr == CNeedlePoint::FEED && !q.HasCode(CNeedlePointCode::BASTE) && IsStitchOrBaste(last))
-                AddTrimOnce(last);
-            if (q.attr == CNeedlePoint::STITCH) ++stitches;
+        const CNeedlePoint* const q0 = points.data();
+        const size_t n = points.size();
+        for (size_t j = 1; j < n; ++j) {
+            const CNeedlePoint& q = q0[j];
+            if (q.attr == CNeedlePoint::FEED && !q.HasCode(CNeedlePointCode::BASTE) && IsStitchOrBaste(out.back()))
+                AddTrimOnce(out.back());
+            stitches += q.attr == CNeedlePoint::STITCH ? 1 : 0;
             out.push_back(q);
-            out.back().outlineIndex = i;
-            out.back().needlePointIndex = static_cast<int>(j);
+            CNeedlePoint& added = out.back();
+            added.outlineIndex = i;
+            added.needlePointIndex = static_cast<int>(j);
         }
     }
 
@@ -138,7 +140,7 @@ EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& s
 // ---------------------------------------------------------------- pieces
 
 CNeedleListPieces::CNeedleListPieces(Consumer consumer, size_t pieceSize)
-    : consumer_(std::move(consumer)), pieceSize_(pieceSize < 3 ? 3 : pieceSize) {
+    : consumer_(std::move(consumer)), pieceSize_(pieceSize < 3 ? 3 : pieceSize), room_(pieceSize_) {
     points_.reserve(pieceSize_);
     spare_.reserve(pieceSize_);
 }
@@ -147,6 +149,7 @@ void CNeedleListPieces::clear() {
     points_.clear();
     first_.reset();
     handed_ = 0;
+    room_ = pieceSize_;
 }
 
 void CNeedleListPieces::HandOn() {
@@ -160,6 +163,7 @@ void CNeedleListPieces::HandOn() {
     spare_.push_back(std::move(points_[n]));
     spare_.push_back(std::move(points_[n + 1]));
     points_.swap(spare_);
+    room_ = pieceSize_ - 2;
 }
 
 void CNeedleListPieces::Finish() {
@@ -168,6 +172,7 @@ void CNeedleListPieces::Finish() {
     if (handed_ == 0) first_.emplace(points_.front());
     handed_ += points_.size();
     points_.clear();
+    room_ = pieceSize_;
 }
 
 EErrorCode RunningConnection(const CPoint& a, const CPoint& b, const CSewingProperty& property,

@@ -32,11 +32,11 @@ public:
     const CNeedlePoint& front() const { return handed_ ? *first_ : points_.front(); }
     void push_back(const CNeedlePoint& p) {
         points_.push_back(p);
-        if (points_.size() == pieceSize_) HandOn();
+        if (--room_ == 0) HandOn();
     }
     void push_back(CNeedlePoint&& p) {
         points_.push_back(std::move(p));
-        if (points_.size() == pieceSize_) HandOn();
+        if (--room_ == 0) HandOn();
     }
     void emplace_back(int x, int y, ENeedlePointAttr attr) { push_back(CNeedlePoint(x, y, attr)); }
     // Hands on the points kept back.
@@ -51,6 +51,7 @@ private:
     std::vector<CNeedlePoint> spare_;
     std::optional<CNeedlePoint> first_;  // the list's first point, once handed on
     size_t handed_ = 0;
+    size_t room_;  // points until the next hand-on
 };
 
 // Builds the list from the start point; count receives the number of stitches (-1 without outlines).
