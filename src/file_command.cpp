@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 
@@ -64,21 +63,10 @@ CommandResult<std::vector<std::uint8_t>> read_file(const std::string& path) {
   if (!S_ISREG(info.st_mode)) return fail(io_error_code(kNotRegularMessage));  // replaced meanwhile
   if (static_cast<std::uint64_t>(info.st_size) > kReadFileLimit) return fail(io_error_code(EFBIG));
 
-  // Read straight into the result; a file that grows meanwhile is read on up to the limit.
+  // Read straight into the result, as long as the metadata says.
   std::vector<std::uint8_t> out(static_cast<std::size_t>(info.st_size));
   std::size_t filled = 0;
-  for (;;) {
-    if (filled == out.size()) {
-      if (out.size() >= kReadFileLimit) {
-        std::uint8_t probe;
-        const ssize_t more = ::read(fd, &probe, 1);
-        if (more < 0 && errno == EINTR) continue;
-        if (more > 0) return fail(io_error_code(EFBIG));
-        if (more < 0) return fail(io_error_code(errno));
-        break;
-      }
-      out.resize(std::min<std::size_t>(kReadFileLimit, std::max<std::size_t>(out.size() * 2, 1 << 16)));
-    }
+  while (filled < out.size()) {
     const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -87,8 +75,22 @@ CommandResult<std::vector<std::uint8_t>> read_file(const std::string& path) {
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   out.resize(filled);
+  // A file that grew meanwhile, or whose metadata gives no size, is read on up to the limit.
+  if (filled == static_cast<std::size_t>(info.st_size)) {
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return fail(io_error_code(errno));
+      }
+      if (n == 0) break;
+      if (out.size() + static_cast<std::size_t>(n) > kReadFileLimit) return fail(io_error_code(EFBIG));
+      out.insert(out.end(), chunk, chunk + n);
+    }
+  }
+  ::close(fd);
   return out;
 }
 
