@@ -20,10 +20,15 @@ void answer(const fw::ResponderPtr& responder, const CommandResult<T>& result, F
 
 bool handle_command(fw::AppHandle& app, const fw::Invoke& invoke, const fw::ResponderPtr& responder) {
   const std::string& name = invoke.command;
-  const fw::Args args(name, invoke.args);
+  const fw::Args args(name, invoke.args, &invoke.bytes);
   if (name == "read_file") {
     const std::string path = args.string("path");
-    answer(responder, read_file(path), [](const auto& bytes) { return fw::bytes_to_json(bytes); });
+    auto read = read_file(path);
+    if (read) {
+      responder->resolve_bytes(std::move(read.value()));
+    } else {
+      responder->reject(read.error().to_json());
+    }
   } else if (name == "file_size") {
     const std::string path = args.string("path");
     answer(responder, file_size(path), [](std::uint64_t size) { return fw::Json(size); });

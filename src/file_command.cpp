@@ -19,6 +19,7 @@ constexpr const char* kTarget = "app_lib::file_command";
 bool has_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 const char* const kNulMessage = "file name contained an unexpected NUL byte";
+const char* const kNotRegularMessage = "not a regular file";
 
 }  // namespace
 
@@ -33,26 +34,61 @@ CommandError io_error_code(const std::string& message) {
 
 CommandError io_error_code(int error_number) { return io_error_code(fw::os_error_message(error_number)); }
 
+namespace {
+
+// The metadata of a path that must name a regular file; errno-style failures as the command's.
+CommandResult<struct stat> regular_file_info(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return io_error_code(errno);
+  if (S_ISDIR(info.st_mode)) return io_error_code(EISDIR);
+  if (!S_ISREG(info.st_mode)) return io_error_code(kNotRegularMessage);
+  return info;
+}
+
+}  // namespace
+
 CommandResult<std::vector<std::uint8_t>> read_file(const std::string& path) {
   if (has_nul(path)) return io_error_code(kNulMessage);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Looked at before opening: opening a FIFO or a device can block or act.
+  auto before = regular_file_info(path);
+  if (!before) return before.error();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return io_error_code(errno);
-  std::vector<std::uint8_t> out;
+  auto fail = [fd](CommandError e) {
+    ::close(fd);
+    return e;
+  };
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    out.reserve(static_cast<std::size_t>(info.st_size));
-  }
-  std::uint8_t buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (::fstat(fd, &info) != 0) return fail(io_error_code(errno));
+  if (!S_ISREG(info.st_mode)) return fail(io_error_code(kNotRegularMessage));  // replaced meanwhile
+  if (static_cast<std::uint64_t>(info.st_size) > kReadFileLimit) return fail(io_error_code(EFBIG));
+
+  // Read straight into the result, as long as the metadata says.
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
+  while (filled < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return io_error_code(err);
+      return fail(io_error_code(errno));
     }
     if (n == 0) break;
-    out.insert(out.end(), buffer, buffer + n);
+    filled += static_cast<std::size_t>(n);
+  }
+  out.resize(filled);
+  // A file that grew meanwhile, or whose metadata gives no size, is read on up to the limit.
+  if (filled == static_cast<std::size_t>(info.st_size)) {
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return fail(io_error_code(errno));
+      }
+      if (n == 0) break;
+      if (out.size() + static_cast<std::size_t>(n) > kReadFileLimit) return fail(io_error_code(EFBIG));
+      out.insert(out.end(), chunk, chunk + n);
+    }
   }
   ::close(fd);
   return out;
@@ -60,9 +96,9 @@ CommandResult<std::vector<std::uint8_t>> read_file(const std::string& path) {
 
 CommandResult<std::uint64_t> file_size(const std::string& path) {
   if (has_nul(path)) return io_error_code(kNulMessage);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return io_error_code(errno);
-  return static_cast<std::uint64_t>(info.st_size);
+  auto info = regular_file_info(path);
+  if (!info) return info.error();
+  return static_cast<std::uint64_t>(info.value().st_size);
 }
 
 bool file_exists(const std::string& path) {

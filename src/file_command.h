@@ -1,6 +1,7 @@
 // The file commands of the page: read, size, existence, whole-file write, background images.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -44,6 +45,11 @@ struct Unit {
 CommandError io_error_code(int error_number);
 CommandError io_error_code(const std::string& message);
 
+// The largest file `read_file` reads, well above what the page opens (20 MiB).
+inline constexpr std::size_t kReadFileLimit = std::size_t{256} << 20;
+
+// Regular files only (following links): a folder, a FIFO, a device or a socket is IO_ERROR, as is
+// a file beyond kReadFileLimit for `read_file`.
 CommandResult<std::vector<std::uint8_t>> read_file(const std::string& path);
 CommandResult<std::uint64_t> file_size(const std::string& path);
 bool file_exists(const std::string& path);

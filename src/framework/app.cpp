@@ -4,6 +4,8 @@
 
 namespace fw {
 
+void Responder::resolve_bytes(std::vector<std::uint8_t> bytes) { resolve(bytes_to_json(bytes)); }
+
 Json to_json(const Size& s) { return Json{{"width", s.width}, {"height", s.height}}; }
 Json to_json(const Position& p) { return Json{{"x", p.x}, {"y", p.y}}; }
 Json to_json(const Monitor& m) {

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/args.h"
 #include "framework/config.h"
 #include "framework/expected.h"
 #include "framework/paths.h"
@@ -118,6 +119,7 @@ struct Invoke {
   Json args;
   std::string webview_label;
   bool local = true;  // sent by the page's own content
+  ByteArgument bytes;  // an argument that came as bytes, beside `args`
 };
 
 // Answers one page invocation; the first answer wins, later ones are ignored.
@@ -126,6 +128,9 @@ class Responder {
   virtual ~Responder() = default;
   virtual void resolve(Json value) = 0;
   virtual void reject(Json value) = 0;
+  // Resolves with a byte array: as bytes where the channel carries them, else as a JSON array of
+  // numbers 0 to 255.
+  virtual void resolve_bytes(std::vector<std::uint8_t> bytes);
 };
 using ResponderPtr = std::shared_ptr<Responder>;
 

@@ -82,6 +82,7 @@ std::vector<std::string> Args::strings(std::string_view key) const {
 }
 
 std::vector<std::uint8_t> Args::bytes(std::string_view key) const {
+  if (bytes_ && bytes_->data && bytes_->key == key) return std::move(*bytes_->data);
   const Json& v = value(key);
   if (!v.is_array()) {
     fail(key, fmt::format("[json.exception.type_error.302] type must be array, but is {}", v.type_name()));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +26,21 @@ class ArgError : public std::exception {
   std::string text_;
 };
 
+// A byte array that came beside the JSON arguments, as the value of one key.
+struct ByteArgument {
+  std::string key;
+  std::shared_ptr<std::vector<std::uint8_t>> data;
+};
+
 class Args {
  public:
-  Args(std::string_view command, const Json& object) : command_(command), object_(object) {}
+  Args(std::string_view command, const Json& object, const ByteArgument* bytes = nullptr)
+      : command_(command), object_(object), bytes_(bytes) {}
 
   std::string string(std::string_view key) const;
   std::optional<std::string> optional_string(std::string_view key) const;
+  // The bytes beside the arguments under this key (taken out of them: ask once), else the key's
+  // JSON array of numbers 0 to 255.
   std::vector<std::uint8_t> bytes(std::string_view key) const;
   std::int64_t integer(std::string_view key) const;
   std::optional<std::int64_t> optional_integer(std::string_view key) const;
@@ -48,9 +58,10 @@ class Args {
 
   std::string command_;
   const Json& object_;
+  const ByteArgument* bytes_;
 };
 
-// Byte arrays travel as JSON arrays of numbers 0 to 255.
+// Byte arrays in JSON: arrays of numbers 0 to 255.
 Json bytes_to_json(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace fw

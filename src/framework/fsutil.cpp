@@ -19,7 +19,7 @@ std::string os_error_message(int error_number) {
 
 namespace {
 
-Expected<void> os_error(int error_number) { return make_error(os_error_message(error_number)); }
+Error os_error(int error_number) { return make_error(os_error_message(error_number)); }
 
 // Writes all bytes; returns 0 or an errno value.
 int write_all(int fd, const void* data, std::size_t size) {
@@ -36,57 +36,66 @@ int write_all(int fd, const void* data, std::size_t size) {
   return 0;
 }
 
-Expected<void> write_in_place(const fs::path& target, const void* data, std::size_t size) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return os_error(errno);
-  int err = write_all(fd, data, size);
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err) return os_error(err);
-  return {};
-}
-
 std::string random_suffix() {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   return fmt::format("{:012x}", rng() & 0xffffffffffffULL);
 }
 
+// The path a chain of symbolic links leads to; that path itself need not exist.
+Expected<fs::path> follow_links(fs::path path) {
+  constexpr int kMaxHops = 40;  // as the kernel's own limit
+  for (int hop = 0; hop < kMaxHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) return os_error(ec.value());
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return os_error(ELOOP);
+}
+
 }  // namespace
 
 Expected<void> write_file_replacing(const fs::path& target_in, const void* data, std::size_t size) {
-  fs::path target = target_in;
-  struct stat link_info {};
-  if (::lstat(target.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
-    std::error_code ec;
-    fs::path real = fs::canonical(target, ec);
-    if (!ec) target = real;
-  }
+  auto followed = follow_links(target_in);
+  if (!followed) return followed.error();
+  const fs::path target = std::move(*followed);
 
   struct stat info {};
   const bool exists = ::stat(target.c_str(), &info) == 0;
   if (exists) {
     if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
+    if (!S_ISREG(info.st_mode)) return make_error("not a regular file");
     if (::access(target.c_str(), W_OK) != 0) return os_error(errno);
+  } else if (errno != ENOENT) {
+    return os_error(errno);
   }
 
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  const std::string name = target.filename().string();
-  if (name.empty()) return os_error(EISDIR);
+  if (target.filename().empty()) return os_error(EISDIR);
 
+  // A short name of its own, so that any name the file system takes for the target can be saved.
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = folder / fmt::format(".{}.{}.tmp", name, random_suffix());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temp = folder / fmt::format(".velmora-{}.tmp", random_suffix());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) {
-    const int err = errno;
-    if (exists && (err == EACCES || err == EPERM)) return write_in_place(target, data, size);
-    return os_error(err);
-  }
+  if (fd < 0) return os_error(errno);
 
-  if (exists) (void)::fchmod(fd, info.st_mode & 07777);  // best effort
+  if (exists) {
+    // Owner and group where the process may give them (the group alone when only that), then the
+    // permission bits, which a change of owner may have cleared.
+    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
+      if (::fchown(fd, info.st_uid, info.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+        // Neither may be given: the new file is the process's own.
+      }
+    }
+    ::fchmod(fd, info.st_mode & 07777);
+  }
   int err = write_all(fd, data, size);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 namespace app {
 
 inline constexpr const char* kUserAgent = "velmora/1.0.0";
+// The largest answer body the client reads; a longer one is a body failure.
+inline constexpr std::size_t kMaxResponseBody = 64 * 1024;
 
 struct HttpResponse {
   long status = 0;
@@ -34,8 +37,10 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // GET with a timeout over the whole exchange, redirects followed. `cancelled` is polled
-  // during the transfer; when it says true the request ends as a network error.
+  // GET with a timeout over the whole exchange, whatever the server sends. Redirects are followed
+  // over https only (5 at most); no compression is asked for and none is undone; a body longer
+  // than kMaxResponseBody ends the exchange as a body failure. `cancelled` is polled during the
+  // transfer; when it says true the request ends as a network error.
   std::variant<HttpResponse, HttpError> get(const std::string& url, std::chrono::milliseconds timeout,
                                             const std::function<bool()>& cancelled = {}) const;
 

@@ -1,7 +1,18 @@
 // The update check against a server of the test's own on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 #include "config.h"
 #include "request/app_version.h"
@@ -77,15 +88,167 @@ TEST(CheckAppVersion, AnswersOfTheService) {
   }
 }
 
-TEST(CheckAppVersion, FollowsRedirects) {
-  test::HttpServer server([](const test::HttpRequest& r) {
-    if (r.path == "/app-version") return HttpAnswer::make(302, "", "Location: /v2/app-version\r\n");
-    return HttpAnswer::make(200, R"({"latestVersion":"1.1.0"})");
+// Accepts one connection and keeps its first bytes; for a client that speaks TLS to it.
+class FirstBytesRecorder {
+ public:
+  FirstBytesRecorder() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) return;
+      const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      char buf[16];
+      pollfd c{client, POLLIN, 0};
+      if (::poll(&c, 1, 5000) > 0) {
+        const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+        if (n > 0) first_.assign(buf, static_cast<std::size_t>(n));
+      }
+      ::close(client);
+    });
+  }
+  ~FirstBytesRecorder() {
+    if (thread_.joinable()) thread_.join();
+    ::close(fd_);
+  }
+  int port() const { return port_; }
+  std::string first_bytes() {
+    if (thread_.joinable()) thread_.join();
+    return first_;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::string first_;
+};
+
+TEST(CheckAppVersion, RedirectsAreFollowedOverHttpsOnly) {
+  const char* refused = "network error: a redirect to an address other than https is not followed";
+  const std::pair<const char*, std::string> not_followed[] = {
+      {"same server over http", "/v2/app-version"},
+      {"another host over http", "http://127.0.0.2:9/app-version"},
+  };
+  for (const auto& [name, location] : not_followed) {
+    test::HttpServer server([location = location](const test::HttpRequest& r) {
+      if (r.path == "/app-version") return HttpAnswer::make(302, "", "Location: " + location + "\r\n");
+      return HttpAnswer::make(200, R"({"latestVersion":"1.1.0"})");
+    });
+    AppVersionCheck r = app::check_app_version(server.address(), "1.0.0");
+    EXPECT_EQ(r.outcome, Outcome::failed) << name;
+    EXPECT_EQ(r.text, refused) << name;
+    EXPECT_EQ(server.requests().size(), 1u) << name;
+  }
+
+  // To https it goes on: the next server is spoken to in TLS (whose handshake then fails here).
+  FirstBytesRecorder tls;
+  test::HttpServer server([port = tls.port()](const test::HttpRequest&) {
+    return HttpAnswer::make(302, "", "Location: https://127.0.0.1:" + std::to_string(port) + "/app-version\r\n");
   });
   AppVersionCheck r = app::check_app_version(server.address(), "1.0.0");
-  EXPECT_EQ(r.outcome, Outcome::newer);
-  EXPECT_EQ(r.text, "1.1.0");
-  EXPECT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(r.outcome, Outcome::failed);
+  EXPECT_EQ(r.text.rfind("network error: ", 0), 0u) << r.text;
+  const std::string hello = tls.first_bytes();
+  ASSERT_FALSE(hello.empty()) << "the https address was not reached";
+  EXPECT_EQ(hello[0], '\x16') << "not a TLS handshake";
+}
+
+// The growth of the process's resident memory at its peak while `f` runs, in bytes.
+long peak_growth(const std::function<void()>& f) {
+  auto status = [](const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::strlen(key), nullptr, 10) * 1024;
+    }
+    return -1L;
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = status("VmRSS:");
+  f();
+  return status("VmHWM:") - before;
+}
+
+// Compressed zeros that inflate to `size` bytes.
+std::string gzip_of_zeros(std::size_t size) {
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("zlib");
+  std::vector<unsigned char> zeros(1 << 20, 0), out(1 << 20);
+  std::string gz;
+  for (std::size_t left = size;;) {
+    const std::size_t n = std::min(left, zeros.size());
+    left -= n;
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(n);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc;
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      rc = deflate(&z, flush);
+      gz.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+    if (rc == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return gz;
+}
+
+// Answers no update service would give: the check ends within its limits of size and time, and
+// nothing is inflated.
+TEST(CheckAppVersion, HostileAnswersStayWithinTheLimits) {
+  const std::string too_long = "failed to read response body: the body is longer than 65536 bytes";
+  const std::string gzip = "Content-Encoding: gzip\r\n";
+  HttpAnswer endless = HttpAnswer::make(200, "");
+  endless.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1073741824\r\n\r\n";
+  endless.then_bytes = 1u << 30;
+  HttpAnswer drip = HttpAnswer::make(200, "");
+  drip.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n";
+  drip.then_bytes = 200;
+  drip.piece = 1;
+  drip.pause = std::chrono::milliseconds(100);
+  struct Case {
+    const char* name;
+    HttpAnswer answer;
+    std::string text;  // the start of the failure
+    long max_growth;   // bytes
+    std::chrono::milliseconds max_time;
+  };
+  const Case cases[] = {
+      {"a 1 GiB body", endless, too_long, 16 << 20, std::chrono::milliseconds(2000)},
+      {"gzip inflating to 256 MiB", HttpAnswer::make(200, gzip_of_zeros(256u << 20), gzip), too_long, 16 << 20,
+       std::chrono::milliseconds(2000)},
+      {"gzip inflating to 16 MiB", HttpAnswer::make(200, gzip_of_zeros(16u << 20), gzip),
+       "failed to parse response: ", 8 << 20, std::chrono::milliseconds(2000)},
+      {"a body that trickles in", drip, "failed to read response body: Operation timed out after ", 8 << 20,
+       std::chrono::milliseconds(5600)},
+  };
+  for (const Case& c : cases) {
+    test::HttpServer server([answer = c.answer](const test::HttpRequest&) { return answer; });
+    AppVersionCheck r;
+    std::chrono::steady_clock::duration elapsed{};
+    const long growth = peak_growth([&] {
+      const auto start = std::chrono::steady_clock::now();
+      r = app::check_app_version(server.address(), "1.0.0");
+      elapsed = std::chrono::steady_clock::now() - start;
+    });
+    EXPECT_EQ(r.outcome, Outcome::failed) << c.name;
+    EXPECT_EQ(r.text.rfind(c.text, 0), 0u) << c.name << ": " << r.text;
+    EXPECT_LT(growth, c.max_growth) << c.name;
+    EXPECT_LT(elapsed, c.max_time) << c.name;
+    ASSERT_EQ(server.requests().size(), 1u) << c.name;
+    EXPECT_EQ(server.requests()[0].header("Accept-Encoding"), "") << c.name << ": compression asked for";
+  }
 }
 
 TEST(CheckAppVersion, TheLatestVersionIsCheckedBeforeOurs) {

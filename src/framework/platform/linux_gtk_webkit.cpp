@@ -5,7 +5,10 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -14,8 +17,11 @@
 
 #include "framework/app_core.h"
 #include "framework/builder.h"
+#include "framework/byte_uploads.h"
 #include "framework/log.h"
+#include "framework/message.h"
 #include "framework/platform/platform.h"
+#include "framework/resources.h"
 #include "framework/scripts.h"
 #include "framework/text.h"
 
@@ -23,6 +29,11 @@ namespace fw {
 namespace {
 
 constexpr const char* kCloseRequested = "velmora://close-requested";
+// Invocations that carry a byte array either way come as POST requests of the custom scheme, a
+// byte argument in parts as their bodies (see GtkApp::page_invoke_with_bytes).
+constexpr std::string_view kBytesInvokePath = "/.velmora/invoke";
+constexpr const char* kBytesInvokeHeader = "Velmora-Invoke";
+constexpr const char* kBytesPartHeader = "Velmora-Part";
 
 std::vector<std::string> raw_process_args() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -244,6 +255,8 @@ class GtkWebviewWindow final : public Window {
     return {};
   }
 
+  WebKitWebView* webview() const { return webview_; }
+
   bool local_page() const {
     const char* uri = webview_ ? webkit_web_view_get_uri(webview_) : nullptr;
     const std::string prefix = std::string(kOrigin) + "/";
@@ -321,6 +334,70 @@ class GtkResponder final : public Responder {
   bool answered_ = false;
 };
 
+// Answers a request of the custom scheme with a body that it takes over.
+void finish_scheme_request(WebKitURISchemeRequest* request, int status, std::vector<std::uint8_t> body_bytes,
+                           const Headers& header_list) {
+  const std::size_t size = body_bytes.size();
+  auto* body = new std::vector<std::uint8_t>(std::move(body_bytes));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer p) {
+    delete static_cast<std::vector<std::uint8_t>*>(p);
+  }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : header_list) {
+    if (name == "Content-Type") webkit_uri_scheme_response_set_content_type(response, value.c_str());
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+// Answers an invocation that came as a request of the custom scheme: the JSON answer
+// {"ok", "payload"}, or for a byte array the bytes themselves.
+class SchemeResponder final : public Responder {
+ public:
+  explicit SchemeResponder(WebKitURISchemeRequest* request)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  ~SchemeResponder() override {
+    if (!answered_) answer(false, "the command gave no answer");
+    g_object_unref(request_);
+  }
+  void resolve(Json value) override { answer(true, std::move(value)); }
+  void reject(Json value) override { answer(false, std::move(value)); }
+  void resolve_bytes(std::vector<std::uint8_t> bytes) override {
+    if (answered_) return;
+    answered_ = true;
+    finish_scheme_request(request_, 200, std::move(bytes),
+                          {{"Content-Type", "application/octet-stream"}, {"Cache-Control", "no-store"}});
+  }
+  // Asks for the next part of byte array `id`.
+  void more(std::uint64_t id) {
+    if (answered_) return;
+    answered_ = true;
+    const std::string text = Json{{"more", id}}.dump();
+    finish_scheme_request(request_, 200, std::vector<std::uint8_t>(text.begin(), text.end()),
+                          {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}});
+  }
+
+ private:
+  void answer(bool ok, Json value) {
+    if (answered_) return;
+    answered_ = true;
+    Json message{{"ok", ok}, {"payload", std::move(value)}};
+    const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    finish_scheme_request(request_, 200, std::vector<std::uint8_t>(text.begin(), text.end()),
+                          {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}});
+  }
+
+  WebKitURISchemeRequest* request_;
+  bool answered_ = false;
+};
+
 // Hands answers made off the main thread to it.
 class MainThreadResponder final : public Responder {
  public:
@@ -331,6 +408,14 @@ class MainThreadResponder final : public Responder {
   }
   void resolve(Json value) override { forward(true, std::move(value)); }
   void reject(Json value) override { forward(false, std::move(value)); }
+  void resolve_bytes(std::vector<std::uint8_t> bytes) override {
+    if (std::this_thread::get_id() == main_) {
+      inner_->resolve_bytes(std::move(bytes));
+      return;
+    }
+    auto inner = inner_;
+    app_.run_on_main([inner, bytes = std::move(bytes)]() mutable { inner->resolve_bytes(std::move(bytes)); });
+  }
 
  private:
   void forward(bool ok, Json value) {
@@ -397,7 +482,17 @@ class GtkApp final : public AppCore {
   }
   void window_changed(GtkWebviewWindow& w, WindowEvent e) { window_event(w, e); }
   void page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessageReply* reply);
-  void page_committed(GtkWebviewWindow& w) { forget_page(w.label()); }
+  void page_invoke_with_bytes(WebKitURISchemeRequest* request);
+  GtkWebviewWindow* window_of(WebKitWebView* view) {
+    for (auto& w : windows_) {
+      if (view && w->webview() == view) return w.get();
+    }
+    return nullptr;
+  }
+  void page_committed(GtkWebviewWindow& w) {
+    forget_page(w.label());
+    uploads_.forget_page(w.label());
+  }
   std::vector<std::string> scripts_for(const std::string& label) const { return init_scripts(label); }
 
  protected:
@@ -412,6 +507,7 @@ class GtkApp final : public AppCore {
 
   std::thread::id main_thread_ = std::this_thread::get_id();
   std::vector<std::shared_ptr<GtkWebviewWindow>> windows_;
+  ByteUploads uploads_;
   int exit_code_ = 0;
   bool restart_ = false;
   bool loop_running_ = false;
@@ -443,7 +539,9 @@ GtkWebviewWindow::GtkWebviewWindow(GtkApp& app, const WindowConfig& config, WebK
   }
 
   ucm_ = webkit_user_content_manager_new();
-  Json meta{{"currentWindow", {{"label", label_}}}, {"currentWebview", {{"label", label_}}}};
+  Json meta{{"currentWindow", {{"label", label_}}},
+            {"currentWebview", {{"label", label_}}},
+            {"bytesInvokeUrl", std::string(kOrigin) + std::string(kBytesInvokePath)}};
   std::vector<std::string> scripts{"window.__VELMORA_METADATA__=" + meta.dump() + ";", scripts::internals};
   if (config.zoom_hotkeys) scripts.push_back(scripts::zoom);
   for (auto& s : app.scripts_for(label_)) scripts.push_back(std::move(s));
@@ -591,18 +689,121 @@ void GtkApp::page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessa
     return;
   }
   gchar* text = jsc_value_to_string(value);
-  Json message = Json::parse(text ? text : "", nullptr, false);
+  auto message = parse_page_message(text ? std::string_view(text) : std::string_view());
   g_free(text);
-  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
-    responder->reject("invalid message");
+  if (!message) {
+    responder->reject(message.error().message);
     return;
   }
   Invoke inv;
-  inv.command = message["cmd"].get<std::string>();
-  inv.args = message.contains("args") ? message["args"] : Json::object();
+  inv.command = (*message)["cmd"].get<std::string>();
+  inv.args = std::move((*message)["args"]);
   inv.webview_label = w.label();
   inv.local = w.local_page();
   handle_invoke(inv, responder);
+}
+
+// Fills `size` bytes from a request's body, which must be of that size.
+Expected<void> read_request_body(WebKitURISchemeRequest* request, std::uint8_t* to, std::size_t size) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) {
+    if (size == 0) return {};
+    return make_error("invalid message: the bytes are missing");
+  }
+  gsize got = 0, more = 0;
+  std::uint8_t extra = 0;
+  GError* error = nullptr;
+  const bool ok = g_input_stream_read_all(stream, to, size, &got, nullptr, &error) && got == size &&
+                  g_input_stream_read_all(stream, &extra, 1, &more, nullptr, &error) && more == 0;
+  g_object_unref(stream);
+  if (error) {
+    std::string why = error->message;
+    g_error_free(error);
+    return make_error("invalid message: the bytes cannot be read: " + why);
+  }
+  if (!ok) return make_error("invalid message: the bytes are not of the declared length");
+  return {};
+}
+
+// An invocation by a request of the custom scheme. Its first request has the message in the
+// header kBytesInvokeHeader, with "bytes": {"key", "length", "part"} when an argument comes as
+// bytes, the first `part` of them as the body; each further part comes with the header
+// kBytesPartHeader "ID OFFSET SIZE", ID as the host's answer {"more": ID} gave it. The answer to
+// the last part is the command's.
+void GtkApp::page_invoke_with_bytes(WebKitURISchemeRequest* request) {
+  auto scheme = std::make_shared<SchemeResponder>(request);
+  auto responder = std::make_shared<MainThreadResponder>(*this, scheme, main_thread_);
+  GtkWebviewWindow* w = window_of(webkit_uri_scheme_request_get_web_view(request));
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* encoded = headers ? soup_message_headers_get_one(headers, kBytesInvokeHeader) : nullptr;
+  const char* part = headers ? soup_message_headers_get_one(headers, kBytesPartHeader) : nullptr;
+  if (!w || !method || std::string_view(method) != "POST" || (!encoded && !part)) {
+    responder->reject("invalid message");
+    return;
+  }
+
+  std::uint64_t id = 0, offset = 0, size = 0;
+  if (encoded) {
+    // Percent-encoded: three characters at most for each byte of the message.
+    if (std::strlen(encoded) > 3 * kMaxMessageText) {
+      responder->reject(fmt::format("invalid message: larger than {} bytes", kMaxMessageText));
+      return;
+    }
+    gchar* text = g_uri_unescape_string(encoded, nullptr);
+    if (!text) {
+      responder->reject("invalid message");
+      return;
+    }
+    auto message = parse_page_message(text);
+    g_free(text);
+    if (!message) {
+      responder->reject(message.error().message);
+      return;
+    }
+    Invoke inv;
+    inv.command = (*message)["cmd"].get<std::string>();
+    inv.args = std::move((*message)["args"]);
+    inv.webview_label = w->label();
+    inv.local = w->local_page();
+    auto b = message->find("bytes");
+    if (b == message->end() || b->is_null()) {
+      handle_invoke(inv, responder);
+      return;
+    }
+    if (!b->is_object() || !b->contains("key") || !(*b)["key"].is_string() || !b->contains("length") ||
+        !(*b)["length"].is_number_unsigned() || !b->contains("part") || !(*b)["part"].is_number_unsigned()) {
+      responder->reject("invalid message");
+      return;
+    }
+    const std::uint64_t length = (*b)["length"].get<std::uint64_t>();
+    if (length > kMaxMessageBytesData) {
+      responder->reject(fmt::format("invalid message: a byte array larger than {} bytes", kMaxMessageBytesData));
+      return;
+    }
+    auto begun = uploads_.begin(std::move(inv), (*b)["key"].get<std::string>(), static_cast<std::size_t>(length));
+    if (!begun) {
+      responder->reject(begun.error().message);
+      return;
+    }
+    id = *begun;
+    size = (*b)["part"].get<std::uint64_t>();
+  } else {
+    char rest = 0;
+    if (std::sscanf(part, "%" SCNu64 " %" SCNu64 " %" SCNu64 "%c", &id, &offset, &size, &rest) != 3) {
+      responder->reject("invalid message");
+      return;
+    }
+  }
+  auto added = uploads_.add_part(id, w->label(), static_cast<std::size_t>(offset), static_cast<std::size_t>(size),
+                                 [request](std::uint8_t* to, std::size_t n) { return read_request_body(request, to, n); });
+  if (!added) {
+    responder->reject(added.error().message);
+  } else if (!*added) {
+    scheme->more(id);
+  } else {
+    handle_invoke(**added, responder);
+  }
 }
 
 void scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -615,28 +816,14 @@ void scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     std::size_t slash = rest.find_first_of("/?#");
     rest = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
   }
+  if (rest == kBytesInvokePath) {
+    app->page_invoke_with_bytes(request);
+    return;
+  }
   const auto& ctx = app->context();
   ResourceResponse r = serve_resource(ctx.assets, rest, kOrigin, ctx.config.security.headers);
   if (r.status != 200) log::target("framework::scheme")->error("resource {} answered {}", std::string(rest), r.status);
-
-  const std::size_t size = r.body.size();
-  auto* body = new std::vector<std::uint8_t>(std::move(r.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer p) {
-    delete static_cast<std::vector<std::uint8_t>*>(p);
-  }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(r.status), nullptr);
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : r.headers) {
-    if (name == "Content-Type") webkit_uri_scheme_response_set_content_type(response, value.c_str());
-    soup_message_headers_append(headers, name.c_str(), value.c_str());
-  }
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  finish_scheme_request(request, r.status, std::move(r.body), r.headers);
 }
 
 Expected<int> GtkApp::run(const SetupHook& setup) {

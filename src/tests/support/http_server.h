@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -41,6 +43,11 @@ struct HttpAnswer {
   std::string raw;            // the whole answer as sent; empty with `silent`
   bool silent = false;        // never answer, keep the connection open
   std::chrono::milliseconds delay{0};
+  // After `raw`, up to this many more bytes of '0', in pieces of `piece` bytes with `pause`
+  // between them, for as long as the client takes them.
+  std::uint64_t then_bytes = 0;
+  std::size_t piece = 1 << 16;
+  std::chrono::milliseconds pause{0};
 
   static HttpAnswer make(int status, const std::string& body, const std::string& extra_headers = "") {
     const char* reason = status == 200 ? "OK" : status == 302 ? "Found" : status == 503 ? "Service Unavailable" : "X";
@@ -128,7 +135,17 @@ class HttpServer {
     } else {
       cv_.wait_for(lock, a.delay, [this] { return stop_.load(); });
       lock.unlock();
-      ::send(client, a.raw.data(), a.raw.size(), MSG_NOSIGNAL);
+      bool open = ::send(client, a.raw.data(), a.raw.size(), MSG_NOSIGNAL) >= 0;
+      const std::string piece(a.piece, '0');
+      for (std::uint64_t left = a.then_bytes; open && left > 0 && !stop_;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+        open = ::send(client, piece.data(), n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
+        left -= n;
+        if (a.pause.count() > 0) {
+          std::unique_lock wait(mutex_);
+          cv_.wait_for(wait, a.pause, [this] { return stop_.load(); });
+        }
+      }
     }
     ::shutdown(client, SHUT_RDWR);
     ::close(client);

@@ -1,11 +1,18 @@
 // The host built with the test page instead of the product's page. Beside the product's commands
-// it answers two of its own, `test_config` (the JSON in VELMORA_TEST_CONFIG) and `test_report`
-// (prints "TEST-REPORT {json}" on standard output), and it prints a "TEST-WINDOW" line for each
-// showing of the main window. VELMORA_TEST_FAIL_CONTEXT makes building the context fail.
+// it answers three of its own, `test_config` (the JSON in VELMORA_TEST_CONFIG), `test_report`
+// (prints "TEST-REPORT {json}" on standard output) and `test_memory` (the resident and peak
+// memory of the host and its web processes, in KiB; with `reset` the peaks start again from
+// now), and it prints a "TEST-WINDOW" line for each showing of the main window.
+// VELMORA_TEST_FAIL_CONTEXT makes building the context fail.
 #include <gtk/gtk.h>
+
+#include <dirent.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "framework/args.h"
@@ -22,7 +29,58 @@ void print_line(const std::string& line) {
   std::fflush(stdout);
 }
 
+// A "Vm...:" line of /proc/PID/status, in KiB.
+long status_kb(const std::string& pid, const std::string& key) {
+  std::ifstream in("/proc/" + pid + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+  }
+  return -1;
+}
+
+// The processes whose parent is this one (the web views' processes).
+std::vector<std::string> child_processes() {
+  std::vector<std::string> out;
+  DIR* proc = opendir("/proc");
+  if (!proc) return out;
+  const long self = static_cast<long>(getpid());
+  while (dirent* e = readdir(proc)) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    long parent = 0;
+    rest >> state >> parent;
+    if (parent == self) out.emplace_back(e->d_name);
+  }
+  closedir(proc);
+  return out;
+}
+
+fw::Json memory(bool reset) {
+  std::vector<std::string> pids{"self"};
+  for (auto& c : child_processes()) pids.push_back(c);
+  fw::Json out = fw::Json::object();
+  for (const std::string& pid : pids) {
+    if (reset) std::ofstream("/proc/" + pid + "/clear_refs") << "5";
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    out[pid == "self" ? "host" : name + " " + pid] = {{"rss", status_kb(pid, "VmRSS")}, {"peak", status_kb(pid, "VmHWM")}};
+  }
+  return out;
+}
+
 bool test_commands(fw::AppHandle&, const fw::Invoke& invoke, const fw::ResponderPtr& responder) {
+  if (invoke.command == "test_memory") {
+    fw::Args args(invoke.command, invoke.args);
+    responder->resolve(memory(args.optional_bool("reset").value_or(false)));
+    return true;
+  }
   if (invoke.command == "test_config") {
     const char* config = std::getenv("VELMORA_TEST_CONFIG");
     responder->resolve(fw::Json::parse(config ? config : "{}", nullptr, false));

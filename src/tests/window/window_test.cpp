@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,6 +296,47 @@ TEST_F(WindowTest, FirstStartServesThePageAnswersCommandsAndRestoresTheSavedSize
   const std::string log2 = test::read_text(log_file());
   EXPECT_NE(log2.find("[WARN][app_lib::update_check] app version check failed: network error: "), std::string::npos)
       << log2;
+}
+
+// The page's bridge under hostile messages, and byte arrays that cross it as bytes.
+TEST_F(WindowTest, TheBridgeRefusesHostileMessagesAndCarriesBytesAsTheyAre) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  test::write_text(dir_ / "a.emb", "EMB");
+  test::write_text(dir_ / "empty.emb", "");
+  const json config = {{"existing", (dir_ / "a.emb").string()}, {"missing", (dir_ / "missing.emb").string()},
+                       {"bytesFile", (dir_ / "bytes.sew").string()}, {"bytesView", (dir_ / "view.sew").string()},
+                       {"emptyFile", (dir_ / "empty.emb").string()}, {"fifo", fifo.string()},
+                       {"bridge", true}, {"close", true}};
+  HostRun run = run_host({}, env("http://127.0.0.1:1", config));
+  ASSERT_FALSE(run.timed_out) << run.diagnostics();
+  ASSERT_EQ(run.exit_code, 0) << run.diagnostics();
+  EXPECT_FALSE(run.reports.count("error")) << run.report("error");
+  const json& b = run.report("bridge");
+  ASSERT_TRUE(b.is_object()) << run.diagnostics();
+  auto ok = [](const json& v) { return json({{"ok", true}, {"value", v}}); };
+  auto refused = [](const json& v) { return json({{"ok", false}, {"value", v}}); };
+
+  // Refused with a text, and the host goes on answering.
+  EXPECT_EQ(b["deep"], refused("invalid message: nested deeper than 64 levels"));
+  EXPECT_EQ(b["deepWithBytes"], refused("invalid message: nested deeper than 64 levels"));
+  EXPECT_EQ(b["large"], refused("invalid message: larger than 16777216 bytes"));
+  EXPECT_EQ(b["notJson"], refused("invalid message"));
+  EXPECT_EQ(b["afterwards"], ok(true));
+
+  // 3 MiB written as they were sent (in parts), and read back as a Uint8Array.
+  std::string expected(3 << 20, '\0');
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<char>((i * 7 + (i >> 11)) & 255);
+  EXPECT_EQ(b["save"], ok(nullptr));
+  EXPECT_TRUE(test::read_text(dir_ / "bytes.sew") == expected) << "the saved bytes differ";
+  EXPECT_EQ(b["saveView"], ok(nullptr));
+  EXPECT_EQ(test::read_text(dir_ / "view.sew"), expected.substr(5, 4));
+  EXPECT_EQ(b["read"], json({{"ok", true}, {"isUint8Array", true}, {"same", true}}));
+  EXPECT_EQ(b["readEmpty"], ok({{"isUint8Array", true}, {"length", 0}}));
+  EXPECT_EQ(b["readMissing"], refused({{"code", "IO_ERROR"}}));
+  EXPECT_EQ(b["readFifo"], refused({{"code", "IO_ERROR"}}));
+  EXPECT_EQ(b["sizeFifo"], refused({{"code", "IO_ERROR"}}));
+  EXPECT_EQ(b["twoByteArrays"], refused("TypeError: a command takes one byte array at most"));
 }
 
 TEST_F(WindowTest, AFailedContextEndsWith101BeforeAnyWindow) {

@@ -1,8 +1,14 @@
 // The host's message channel. The host injects it as window.__VELMORA_INTERNALS__ before any
 // page script; only this module touches it.
 
+/** `bytes`: the command answers with a byte array, which then comes as a Uint8Array. */
+export interface InvokeOptions {
+  bytes?: boolean;
+}
+
 export interface HostChannel {
-  invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+  /** A byte array (Uint8Array or ArrayBuffer) among the arguments crosses to the host as it is. */
+  invoke(cmd: string, args?: Record<string, unknown>, options?: InvokeOptions): Promise<unknown>;
   transformCallback(callback: (data: unknown) => void, once?: boolean): number;
   unregisterCallback(id: number): void;
   metadata?: { currentWindow: { label: string }; currentWebview: { label: string } };

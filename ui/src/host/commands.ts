@@ -1,5 +1,5 @@
 // The host's own commands (file access and application data).
-import { bytesFromWire, bytesToWire, invoke } from './core';
+import { bytesFromWire, bytesToWire, invoke, invokeForBytes } from './core';
 
 /** The rejection value of the file commands. */
 export interface CommandError {
@@ -15,7 +15,7 @@ export function isCommandError(value: unknown): value is CommandError {
 }
 
 export async function readFile(path: string): Promise<Uint8Array> {
-  return bytesFromWire(await invoke<number[]>('read_file', { path }));
+  return bytesFromWire(await invokeForBytes('read_file', { path }));
 }
 
 export function fileSize(path: string): Promise<number> {

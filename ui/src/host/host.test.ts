@@ -23,13 +23,15 @@ type Handler = (cmd: string, args: Record<string, unknown>) => unknown;
 // that throws rejects the call with the thrown value.
 class FakeChannel implements HostChannel {
   calls: { cmd: string; args: Record<string, unknown> }[] = [];
+  byteAnswers: string[] = [];
   callbacks = new Map<number, { fn: (data: unknown) => void; once: boolean }>();
   handlers: Record<string, Handler> = {};
   private next = 1;
   metadata = { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } };
 
-  async invoke(cmd: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  async invoke(cmd: string, args: Record<string, unknown> = {}, options?: { bytes?: boolean }): Promise<unknown> {
     this.calls.push({ cmd, args });
+    if (options?.bytes) this.byteAnswers.push(cmd);
     const handler = this.handlers[cmd];
     if (!handler) throw `Command ${cmd} not found`;
     return handler(cmd, args);
@@ -86,24 +88,38 @@ describe('invoke', () => {
 });
 
 describe('byte arrays', () => {
-  it('are sent as arrays of numbers and read back as Uint8Array', async () => {
+  it('are handed to the channel as Uint8Array, whatever the page gave', async () => {
     fake.handlers.save_file = () => null;
     fake.handlers.save_image_to_app_data = () => '/data/images/a.png';
-    fake.handlers.read_file = () => [0, 127, 255];
 
-    await saveFile('/tmp/x.sew', new Uint8Array([1, 2, 255]));
+    const page = new Uint8Array([1, 2, 255]);
+    await saveFile('/tmp/x.sew', page);
     await saveFile('/tmp/empty.sew', new ArrayBuffer(0));
     await expect(saveImageToAppData('a.png', [9])).resolves.toBe('/data/images/a.png');
-    const bytes = await readFile('/tmp/x.sew');
 
     expect(fake.calls.map((c) => c.args)).toEqual([
-      { path: '/tmp/x.sew', data: [1, 2, 255] },
-      { path: '/tmp/empty.sew', data: [] },
-      { fileName: 'a.png', data: [9] },
-      { path: '/tmp/x.sew' },
+      { path: '/tmp/x.sew', data: new Uint8Array([1, 2, 255]) },
+      { path: '/tmp/empty.sew', data: new Uint8Array(0) },
+      { fileName: 'a.png', data: new Uint8Array([9]) },
     ]);
+    // The page's own array goes as it is: no copy, no array of numbers.
+    expect(fake.calls[0].args.data).toBe(page);
+    for (const c of fake.calls) expect(c.args.data).toBeInstanceOf(Uint8Array);
+  });
+
+  it('readFile asks for a byte answer and gives a Uint8Array, from bytes or from numbers', async () => {
+    const answer = new Uint8Array([0, 127, 255]);
+    fake.handlers.read_file = () => answer;
+    await expect(readFile('/tmp/x.sew')).resolves.toBe(answer);
+    fake.handlers.read_file = () => [0, 127, 255];
+    const bytes = await readFile('/tmp/x.sew');
     expect(bytes).toBeInstanceOf(Uint8Array);
     expect(Array.from(bytes)).toEqual([0, 127, 255]);
+    expect(fake.calls).toEqual([
+      { cmd: 'read_file', args: { path: '/tmp/x.sew' } },
+      { cmd: 'read_file', args: { path: '/tmp/x.sew' } },
+    ]);
+    expect(fake.byteAnswers).toEqual(['read_file', 'read_file']);
   });
 
   it('clear_app_data rejects with the host message', async () => {

@@ -80,7 +80,89 @@
     };
   }
 
+  // Raw messages on the page's channel, as a page that bypasses the wrapper could send them.
+  function rawMessage(text) {
+    return Promise.resolve(window.webkit.messageHandlers.velmoraIpc.postMessage(text)).then(function (reply) {
+      var answer = JSON.parse(reply);
+      if (answer.ok) return answer.payload;
+      throw answer.payload;
+    });
+  }
+
+  function rawBytesMessage(headerValue) {
+    return fetch(host.metadata.bytesInvokeUrl, { method: 'POST', headers: { 'Velmora-Invoke': headerValue } })
+      .then(function (r) { return r.json(); })
+      .then(function (answer) {
+        if (answer.ok) return answer.payload;
+        throw answer.payload;
+      });
+  }
+
+  function pattern(size) {
+    var data = new Uint8Array(size);
+    for (var i = 0; i < size; i++) data[i] = (i * 7 + (i >> 11)) & 255;
+    return data;
+  }
+
+  function sameBytes(a, b) {
+    if (!(a instanceof Uint8Array) || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  async function bridge(config) {
+    var deep = '['.repeat(100000) + ']'.repeat(100000);
+    var out = {
+      deep: await settle(rawMessage('{"cmd":"file_exists","args":{"path":' + deep + '}}')),
+      deepWithBytes: await settle(rawBytesMessage(encodeURIComponent('{"cmd":"save_file","args":{"path":' + deep + '}}'))),
+      large: await settle(rawMessage('{"cmd":"file_exists","args":{"path":"' + 'x'.repeat(17 << 20) + '"}}')),
+      notJson: await settle(rawMessage('{"cmd":')),
+      afterwards: await settle(host.invoke('file_exists', { path: config.existing })),
+    };
+    var data = pattern(3 << 20);
+    out.save = await settle(host.invoke('save_file', { path: config.bytesFile, data: data }));
+    out.saveView = await settle(host.invoke('save_file', { path: config.bytesView, data: data.subarray(5, 9) }));
+    var read = await settle(host.invoke('read_file', { path: config.bytesFile }, { bytes: true }));
+    out.read = { ok: read.ok, isUint8Array: read.value instanceof Uint8Array, same: sameBytes(read.value, data) };
+    out.readEmpty = await settle(host.invoke('read_file', { path: config.emptyFile }, { bytes: true }).then(function (v) {
+      return { isUint8Array: v instanceof Uint8Array, length: v.length };
+    }));
+    out.readMissing = await settle(host.invoke('read_file', { path: config.missing }, { bytes: true }));
+    out.readFifo = await settle(host.invoke('read_file', { path: config.fifo }, { bytes: true }));
+    out.sizeFifo = await settle(host.invoke('file_size', { path: config.fifo }));
+    out.twoByteArrays = await settle(host.invoke('save_file', { path: config.bytesFile, data: data, more: data }));
+    return out;
+  }
+
+  // Byte arrays of config.bench.size through the bridge, each way, with the host's peak memory.
+  async function bench(config) {
+    var size = config.bench.size, rounds = config.bench.rounds || 3;
+    var data = pattern(size);
+    var out = { size: size, save: [], read: [] };
+    for (var i = 0; i < rounds; i++) {
+      var before = await host.invoke('test_memory', { reset: true });
+      var t0 = performance.now();
+      await host.invoke('save_file', { path: config.bench.path, data: data });
+      var t1 = performance.now();
+      out.save.push({ ms: t1 - t0, before: before, host: await host.invoke('test_memory', {}) });
+      var back = null;
+      before = await host.invoke('test_memory', { reset: true });
+      t0 = performance.now();
+      back = await host.invoke('read_file', { path: config.bench.path }, { bytes: true });
+      t1 = performance.now();
+      out.read.push({ ms: t1 - t0, before: before, host: await host.invoke('test_memory', {}), same: sameBytes(back, data) });
+      back = null;
+    }
+    return out;
+  }
+
   async function main() {
+    var early = await host.invoke('test_config', {});
+    if (early.bench) {
+      await report('bench', await bench(early));
+      await host.invoke('plugin:window|close', { label: 'main' });
+      return;
+    }
     await listen('association-file-open', function (e) { associations.push(e.payload); });
     await listen('update-available', function (e) { updates.push(e.payload); });
     var config = await host.invoke('test_config', {});
@@ -89,6 +171,7 @@
     await report('headers', await headers());
     await report('pthreads', await pthreads());
     await report('commands', await commands(config));
+    if (config.bridge) await report('bridge', await bridge(config));
 
     await host.invoke('plugin:event|emit', { event: 'frontend-ready' });
     await sleep(200);
