@@ -285,8 +285,13 @@ TEST_F(WindowTest, FirstStartServesThePageAnswersCommandsAndRestoresTheSavedSize
   EXPECT_EQ(first.report("updates"), json::array({{{"latestVersion", "1.0.1"}}}));
   EXPECT_EQ(update.requests(), 1u);
 
-  // The log: the failed read at Error, nothing below Info.
+  // The log: the start with the version and the folders, the failed read at Error, nothing below
+  // Info.
   const std::string log = test::read_text(log_file());
+  EXPECT_NE(log.find("[INFO][app_lib::app_setup] Velmora 1.0.0 starting; application data in " + app_data().string() +
+                     ", log in " + log_file().parent_path().string() + "\n"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("[ERROR][app_lib::file_command] file I/O error: No such file or directory (os error 2)"),
             std::string::npos)
       << log;
