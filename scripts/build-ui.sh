@@ -14,9 +14,10 @@ for f in qorlib.js qorlib.wasm qorlib.worker.js; do
   if [ -f "$wasm_dir/$f" ]; then cp -u "$wasm_dir/$f" ui/public/engine/; fi
 done
 
-# The first file in ui/ newer than $1, leaving out the page's packages, its outputs and its tests.
+# The first file in ui/ newer than $1, leaving out the page's packages, its outputs and its tests
+# (and ui/ itself, which changes when the build replaces ui/dist).
 newer_source() {
-  find ui \( -path ui/node_modules -o -path ui/dist -o -path ui/e2e -o -path ui/bench -o -path ui/coverage \
+  find ui -mindepth 1 \( -path ui/node_modules -o -path ui/dist -o -path ui/e2e -o -path ui/bench -o -path ui/coverage \
     -o -path ui/test-results -o -path ui/playwright-report \) -prune \
     -o ! -name '*.test.ts' ! -name '*.spec.ts' -newer "$1" -print -quit
 }

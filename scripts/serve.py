@@ -72,7 +72,7 @@ def main(argv=None):
     except OSError as e:
         if e.errno == errno.EADDRINUSE:
             return fail(f"port {args.port} is already in use (another server, or the editor already running?); "
-                        f"choose another with PORT=<number>")
+                        f"choose another port, as in: make run PORT={args.port + 1}")
         return fail(f"cannot listen on 127.0.0.1:{args.port}: {e.strerror or e}")
 
     signal.signal(signal.SIGTERM, stop)  # as Ctrl+C
