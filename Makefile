@@ -6,7 +6,7 @@ SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
-export VELMORA_LOG_DIR := $(CURDIR)/$(BUILD)/logs
+export VELMORA_LOG_DIR := $(abspath $(BUILD))/logs
 
 ENGINE_NATIVE := $(BUILD)/engine
 ENGINE_WASM := $(BUILD)/engine-wasm
