@@ -1,47 +1,71 @@
 # Velmora: top-level build. `make run` and `make test` do all set-up themselves.
+# `make run` installs and builds only what the editor needs (the engine's WebAssembly module, the
+# page, the host); `make test` installs and builds everything and runs every test. Each step
+# prints one line; the tools' output is kept in $(BUILD)/logs/.
 SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
+export VELMORA_LOG_DIR := $(abspath $(BUILD))/logs
 
 ENGINE_NATIVE := $(BUILD)/engine
 ENGINE_WASM := $(BUILD)/engine-wasm
+HOST := $(BUILD)/host
+LOGS := $(BUILD)/logs
+STEP := scripts/step.sh
+HOST_CONFIG = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUI_DIST=$(CURDIR)/ui/dist
 
-.PHONY: all setup engine engine-wasm ui host test test-engine test-wasm test-host test-ui test-fuzz run clean
+.PHONY: all setup setup-run engine engine-wasm ui host host-tests test test-engine test-wasm test-host \
+        test-ui test-fuzz test-scripts run clean
 
-all: engine engine-wasm ui host
+all: engine host-tests
 
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh test
+
+setup-run:
+	@scripts/setup.sh run
 
 # Engine, native: library, GoogleTest suite, benchmarks.
 engine: setup
-	@cmake -S engine -B $(ENGINE_NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(ENGINE_NATIVE) -j $(JOBS)
+	@$(STEP) $(LOGS)/engine-configure.log "configuring the engine (native)" \
+	  cmake -S engine -B $(ENGINE_NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@$(STEP) $(LOGS)/engine.log "building the engine (native, with tests and benchmarks)" \
+	  cmake --build $(ENGINE_NATIVE) -j $(JOBS)
 
 # Engine, WebAssembly module loaded by the page.
-engine-wasm: setup
-	@emcmake cmake -S engine -B $(ENGINE_WASM) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(ENGINE_WASM) -j $(JOBS)
+engine-wasm: setup-run
+	@[ -f $(ENGINE_WASM)/build.ninja ] || $(STEP) $(LOGS)/engine-wasm-configure.log \
+	  "configuring the engine (WebAssembly)" emcmake cmake -S engine -B $(ENGINE_WASM) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	@$(STEP) $(LOGS)/engine-wasm.log "building the engine (WebAssembly)" cmake --build $(ENGINE_WASM) -j $(JOBS)
 
-ui: setup engine-wasm
-	@if [ -f ui/package.json ]; then scripts/build-ui.sh "$(ENGINE_WASM)"; fi
+# The page; scripts/build-ui.sh skips the build when nothing it is made of has changed.
+ui: engine-wasm
+	@if [ -f ui/package.json ]; then scripts/build-ui.sh "$(ENGINE_WASM)" "$(BUILD)/ui.stamp"; fi
 
-host: setup ui
-	@if [ -f src/CMakeLists.txt ]; then \
-	  cmake -S src -B $(BUILD)/host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUI_DIST=$(CURDIR)/ui/dist >/dev/null && \
-	  cmake --build $(BUILD)/host -j $(JOBS); fi
+# The host alone, as `make run` starts it. A build folder that `make test` configured keeps its
+# tests, which are left unbuilt here.
+host: ui
+	@[ -f $(HOST)/build.ninja ] || $(STEP) $(LOGS)/host-configure.log "configuring the host" \
+	  cmake -S src -B $(HOST) $(HOST_CONFIG) -DVELMORA_HOST_TESTS=OFF
+	@$(STEP) $(LOGS)/host.log "building the host" cmake --build $(HOST) -j $(JOBS) --target velmora
+
+# The host with its tests.
+host-tests: setup ui
+	@$(STEP) $(LOGS)/host-configure.log "configuring the host with its tests" \
+	  cmake -S src -B $(HOST) $(HOST_CONFIG) -DVELMORA_HOST_TESTS=ON
+	@$(STEP) $(LOGS)/host.log "building the host and its tests" cmake --build $(HOST) -j $(JOBS)
 
 test-engine: engine
 	@ctest --test-dir $(ENGINE_NATIVE) --output-on-failure -j $(JOBS)
 
-test-wasm: engine-wasm
+test-wasm: setup engine-wasm
 	@node --test --test-reporter=spec engine/tests/node/*.test.mjs
 
-test-host: host
-	@if [ -f src/CMakeLists.txt ]; then ctest --test-dir $(BUILD)/host --output-on-failure; fi
+test-host: host-tests
+	@ctest --test-dir $(HOST) --output-on-failure
 
-test-ui: ui
+test-ui: setup ui
 	@if [ -f ui/package.json ]; then (cd ui && npm test); fi
 
 # Engine fuzzers: a short bounded run of each target (scripts/fuzz.sh SECONDS for longer runs).
@@ -49,10 +73,14 @@ FUZZ_SECONDS ?= 10
 test-fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
-test: test-engine test-wasm test-host test-ui test-fuzz
+# The set-up and run scripts.
+test-scripts: setup
+	@python3 -m unittest discover -s scripts/tests -t scripts/tests
+
+test: test-engine test-wasm test-host test-ui test-fuzz test-scripts
 	@echo "all tests passed"
 
-run: all
+run: host
 	@scripts/run.sh "$(BUILD)"
 
 clean:

@@ -9,7 +9,17 @@
 namespace app {
 namespace {
 constexpr const char* kTarget = "app_lib::app_setup";
+
+std::string folder_text(const fw::Expected<std::filesystem::path>& dir) {
+  return dir ? dir->string() : "unavailable (" + dir.error().message + ")";
 }
+
+// The first line of a run's log: what runs, and where its data and its log are.
+void log_start(fw::AppHandle& app) {
+  log_target(kTarget)->info("{} {} starting; application data in {}, log in {}", app.config().product_name,
+                            app.config().version, folder_text(app.app_data_dir()), folder_text(app.app_log_dir()));
+}
+}  // namespace
 
 std::optional<std::vector<std::string>> collect_pending_paths(const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
@@ -43,6 +53,7 @@ void on_frontend_ready(fw::AppHandle& app, const std::shared_ptr<PendingPaths>& 
 
 void setup_app(fw::AppHandle& app) {
   setup_logging(app);
+  log_start(app);
 
   auto pending = std::make_shared<PendingPaths>();
   pending->paths = collect_pending_paths(app.args());

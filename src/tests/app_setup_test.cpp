@@ -85,9 +85,9 @@ TEST_F(SetupTest, WithoutTheMainWindowTheListIsDroppedSilently) {
   EXPECT_TRUE(log.lines().empty());
 }
 
-// The whole hook: the page's "frontend-ready" triggers the one delivery; the window is shown at
-// its configured size on a first start; a window without a native caption logs the colour failure
-// and still appears.
+// The whole hook: the log opens with the version and the folders; the page's "frontend-ready"
+// triggers the one delivery; the window is shown at its configured size on a first start; a
+// window without a native caption logs the colour failure and still appears.
 TEST_F(SetupTest, TheHookListensRestoresAndShows) {
   const std::string existing = (dir_ / "a.emb").string();
   auto fake = make({existing});
@@ -98,7 +98,11 @@ TEST_F(SetupTest, TheHookListensRestoresAndShows) {
   EXPECT_TRUE(main->is_visible());
   EXPECT_EQ(main->logical_size().width, 800);
   EXPECT_EQ(main->logical_size().height, 600);
-  EXPECT_EQ(log.messages(), (std::vector<std::string>{"[ERROR][app_lib::apply_harwick_blue] failed to get HWND"}));
+  const fs::path data = dir_ / "config" / app::kIdentifier, logs = dir_ / "data" / app::kIdentifier / "logs";
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                "[INFO][app_lib::app_setup] Velmora 1.0.0 starting; application data in " +
+                                    data.string() + ", log in " + logs.string(),
+                                "[ERROR][app_lib::apply_harwick_blue] failed to get HWND"}));
   EXPECT_TRUE(fs::exists(dir_ / "data" / app::kIdentifier / "logs" / "Velmora.log"));
 
   ASSERT_TRUE(fake->emit("frontend-ready", nullptr));

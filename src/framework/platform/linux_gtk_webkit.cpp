@@ -1,5 +1,6 @@
 // The GTK 3 + WebKitGTK 4.1 backend: windows, web views, the custom scheme, the command
 // bridge, native dialogs, the URL opener and the caption colour.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -63,9 +65,18 @@ void delete_task(gpointer data) {
 
 using Task = std::function<void()>;
 
+// Runs `task` from the main loop once the current signal emissions have returned (unlike
+// g_main_context_invoke, which runs it at once on the main thread).
+void when_idle(Task task) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_task<Task>, new Task(std::move(task)), delete_task<Task>);
+}
+
 class GtkApp;
 
-class GtkWebviewWindow final : public Window {
+// The window and its web view. The object holds one reference to each; once GTK has destroyed the
+// window (the "destroy" signal) the calls answer "the window is gone", and the references are
+// released with the object, from the main loop after the destruction has returned.
+class GtkWebviewWindow final : public Window, public std::enable_shared_from_this<GtkWebviewWindow> {
  public:
   GtkWebviewWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* context);
   ~GtkWebviewWindow() override;
@@ -86,11 +97,7 @@ class GtkWebviewWindow final : public Window {
     return {};
   }
   Expected<void> close() override;
-  Expected<void> destroy() override {
-    if (!window_) return make_error("the window is gone");
-    gtk_widget_destroy(GTK_WIDGET(window_));
-    return {};
-  }
+  Expected<void> destroy() override;
   std::string title() const override {
     const char* t = window_ ? gtk_window_get_title(window_) : nullptr;
     return t ? t : "";
@@ -286,6 +293,8 @@ class GtkWebviewWindow final : public Window {
     return out;
   }
 
+  void disconnect();
+
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
@@ -297,10 +306,15 @@ class GtkWebviewWindow final : public Window {
 
   GtkApp& app_;
   std::string label_;
+  // The live window and web view; null once GTK has destroyed the window.
   GtkWindow* window_ = nullptr;
   WebKitWebView* webview_ = nullptr;
+  // The references this object owns, released once, in its destructor.
+  GtkWindow* window_ref_ = nullptr;
+  WebKitWebView* webview_ref_ = nullptr;
   WebKitUserContentManager* ucm_ = nullptr;
   GdkWindowState state_ = GdkWindowState(0);
+  bool destroy_scheduled_ = false;
 };
 
 class GtkResponder final : public Responder {
@@ -463,22 +477,26 @@ class GtkApp final : public AppCore {
     quit();
   }
 
-  // Called by windows.
-  void window_closing(GtkWebviewWindow& w) {
+  // Called by windows. A close request: true when the page takes it over (it listens for it and
+  // decides whether to destroy the window), false when the window is to be destroyed.
+  bool window_closing(GtkWebviewWindow& w) {
     window_event(w, WindowEvent::close_requested);
-    if (page_listens(kCloseRequested, w.label())) {
-      emit_to(w.label(), kCloseRequested, nullptr);
-    } else {
-      w.destroy();
-    }
+    if (!page_listens(kCloseRequested, w.label())) return false;
+    emit_to(w.label(), kCloseRequested, nullptr);
+    return true;
   }
+  // GTK is destroying the window: it leaves the list now and is released once the main loop is
+  // idle again, never inside the destruction.
   void window_gone(GtkWebviewWindow& w) {
     window_event(w, WindowEvent::destroyed);
-    auto keep = get_webview_window(w.label());
-    std::erase_if(windows_, [&](const auto& p) { return p.get() == &w; });
+    for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+      if (it->get() != &w) continue;
+      gone_.push_back(std::move(*it));
+      windows_.erase(it);
+      break;
+    }
+    if (!release_source_) release_source_ = g_idle_add(release_gone, this);
     if (windows_.empty()) quit();
-    // The last reference may be this one; release it after the signal has returned.
-    if (keep) run_on_main([keep] {});
   }
   void window_changed(GtkWebviewWindow& w, WindowEvent e) { window_event(w, e); }
   void page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessageReply* reply);
@@ -504,10 +522,24 @@ class GtkApp final : public AppCore {
     quit_requested_ = true;
   }
   void respawn();
+  static gboolean release_gone(gpointer self) {
+    auto* app = static_cast<GtkApp*>(self);
+    app->release_source_ = 0;
+    auto gone = std::move(app->gone_);
+    gone.clear();
+    return G_SOURCE_REMOVE;
+  }
+  // SIGINT and SIGTERM end the run as the process facility's exit does.
+  static gboolean on_signal(gpointer self) {
+    static_cast<GtkApp*>(self)->exit(0);
+    return G_SOURCE_CONTINUE;
+  }
 
   std::thread::id main_thread_ = std::this_thread::get_id();
   std::vector<std::shared_ptr<GtkWebviewWindow>> windows_;
   ByteUploads uploads_;
+  std::vector<std::shared_ptr<GtkWebviewWindow>> gone_;  // destroyed, released when idle
+  guint release_source_ = 0;
   int exit_code_ = 0;
   bool restart_ = false;
   bool loop_running_ = false;
@@ -517,7 +549,7 @@ class GtkApp final : public AppCore {
 GtkWebviewWindow::GtkWebviewWindow(GtkApp& app, const WindowConfig& config, WebKitWebContext* context)
     : app_(app), label_(config.label) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  g_object_ref_sink(window_);
+  window_ref_ = GTK_WINDOW(g_object_ref(window_));  // GTK keeps its own until the window is destroyed
   gtk_window_set_title(window_, config.title.c_str());
   gtk_window_set_default_size(window_, config.width, config.height);
   gtk_window_set_resizable(window_, config.resizable);
@@ -560,7 +592,7 @@ GtkWebviewWindow::GtkWebviewWindow(GtkApp& app, const WindowConfig& config, WebK
 
   webview_ = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm_, nullptr));
-  g_object_ref_sink(webview_);
+  webview_ref_ = WEBKIT_WEB_VIEW(g_object_ref_sink(webview_));
   WebKitSettings* settings = webkit_web_view_get_settings(webview_);
   webkit_settings_set_enable_developer_extras(settings, std::getenv("VELMORA_DEVTOOLS") != nullptr);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings,
@@ -583,43 +615,51 @@ GtkWebviewWindow::GtkWebviewWindow(GtkApp& app, const WindowConfig& config, WebK
 }
 
 GtkWebviewWindow::~GtkWebviewWindow() {
-  if (window_) {
-    g_signal_handlers_disconnect_by_data(window_, this);
-    gtk_widget_destroy(GTK_WIDGET(window_));
-    g_object_unref(window_);
-  }
-  if (webview_) g_object_unref(webview_);
-  if (ucm_) {
-    g_signal_handlers_disconnect_by_data(ucm_, this);
-    g_object_unref(ucm_);
-  }
+  disconnect();
+  // A window still open at the end of the run: destroyed here, with no signal to this object.
+  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+  if (webview_ref_) g_object_unref(webview_ref_);
+  if (window_ref_) g_object_unref(window_ref_);
+  if (ucm_) g_object_unref(ucm_);
+}
+
+void GtkWebviewWindow::disconnect() {
+  if (window_ref_) g_signal_handlers_disconnect_by_data(window_ref_, this);
+  if (webview_ref_) g_signal_handlers_disconnect_by_data(webview_ref_, this);
+  if (ucm_) g_signal_handlers_disconnect_by_data(ucm_, this);
 }
 
 Expected<void> GtkWebviewWindow::close() {
   if (!window_) return make_error("the window is gone");
-  app_.window_closing(*this);
+  if (!app_.window_closing(*this)) return destroy();
   return {};
 }
 
+// Page commands arrive inside the web view's message signal; the window is destroyed from the
+// main loop afterwards.
+Expected<void> GtkWebviewWindow::destroy() {
+  if (!window_) return make_error("the window is gone");
+  if (destroy_scheduled_) return {};
+  destroy_scheduled_ = true;
+  when_idle([weak = weak_from_this()] {
+    if (auto w = weak.lock(); w && w->window_) gtk_widget_destroy(GTK_WIDGET(w->window_));
+  });
+  return {};
+}
+
+// The caption's close button, Alt+F4 and the window manager's close all arrive here. Unless the
+// page takes the request over, GTK destroys the window after this handler.
 gboolean GtkWebviewWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkWebviewWindow*>(self);
-  w->app_.window_closing(*w);
-  return TRUE;
+  return w->app_.window_closing(*w) ? TRUE : FALSE;
 }
 
 void GtkWebviewWindow::on_destroy(GtkWidget*, gpointer self) {
   auto* w = static_cast<GtkWebviewWindow*>(self);
-  GtkWindow* gw = w->window_;
-  g_signal_handlers_disconnect_by_data(gw, w);
-  if (w->ucm_) g_signal_handlers_disconnect_by_data(w->ucm_, w);
-  if (w->webview_) g_signal_handlers_disconnect_by_data(w->webview_, w);
-  w->app_.window_gone(*w);
+  w->disconnect();
+  w->app_.window_gone(*w);  // keeps `w` until the main loop is idle again
   w->window_ = nullptr;
-  if (w->webview_) {
-    g_object_unref(w->webview_);
-    w->webview_ = nullptr;
-  }
-  g_object_unref(gw);
+  w->webview_ = nullptr;
 }
 
 gboolean GtkWebviewWindow::on_configure(GtkWidget*, GdkEvent*, gpointer self) {
@@ -865,13 +905,19 @@ Expected<int> GtkApp::run(const SetupHook& setup) {
 
   if (setup) setup(*this);
   if (!quit_requested_ && !windows_.empty()) {
+    const guint sigint = g_unix_signal_add(SIGINT, on_signal, this);
+    const guint sigterm = g_unix_signal_add(SIGTERM, on_signal, this);
     loop_running_ = true;
     gtk_main();
     loop_running_ = false;
+    g_source_remove(sigint);
+    g_source_remove(sigterm);
   }
 
   shutdown();
   windows_.clear();
+  if (release_source_) g_source_remove(release_source_), release_source_ = 0;
+  gone_.clear();
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   g_object_unref(web_context);
   if (restart_) respawn();

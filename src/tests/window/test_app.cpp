@@ -1,9 +1,11 @@
 // The host built with the test page instead of the product's page. Beside the product's commands
-// it answers three of its own, `test_config` (the JSON in VELMORA_TEST_CONFIG), `test_report`
-// (prints "TEST-REPORT {json}" on standard output) and `test_memory` (the resident and peak
-// memory of the host and its web processes, in KiB; with `reset` the peaks start again from
-// now), and it prints a "TEST-WINDOW" line for each showing of the main window.
+// it answers four of its own, `test_config` (the JSON in VELMORA_TEST_CONFIG), `test_report`
+// (prints "TEST-REPORT {json}" on standard output), `test_memory` (the resident and peak memory
+// of the host and its web processes, in KiB; with `reset` the peaks start again from now) and
+// `test_window` (the main window's X window and the screen position of its caption's close
+// button), and it prints a "TEST-WINDOW" line for each showing of the main window.
 // VELMORA_TEST_FAIL_CONTEXT makes building the context fail.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <dirent.h>
@@ -75,10 +77,45 @@ fw::Json memory(bool reset) {
   return out;
 }
 
-bool test_commands(fw::AppHandle&, const fw::Invoke& invoke, const fw::ResponderPtr& responder) {
+void find_close_button(GtkWidget* widget, gpointer found) {
+  auto** out = static_cast<GtkWidget**>(found);
+  if (*out) return;
+  if (GTK_IS_BUTTON(widget) && gtk_style_context_has_class(gtk_widget_get_style_context(widget), "close")) {
+    *out = widget;
+    return;
+  }
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), find_close_button, found);
+}
+
+fw::Json window_info(fw::AppHandle& app) {
+  auto window = app.get_webview_window("main");
+  if (!window) return nullptr;
+  auto handle = window->native_handle();
+  if (!handle || handle->kind != fw::NativeKind::gtk_window) return nullptr;
+  GtkWidget* toplevel = GTK_WIDGET(handle->pointer);
+  GdkWindow* gdk_window = gtk_widget_get_window(toplevel);
+  fw::Json out{{"xid", gdk_window && GDK_IS_X11_WINDOW(gdk_window) ? gdk_x11_window_get_xid(gdk_window) : 0}};
+  GtkWidget* bar = gtk_window_get_titlebar(GTK_WINDOW(toplevel));
+  GtkWidget* button = nullptr;
+  if (bar) find_close_button(bar, &button);
+  if (button && gtk_widget_get_mapped(button)) {
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(button), &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(button, &a);
+    out["closeButton"] = {{"x", x + a.x + a.width / 2}, {"y", y + a.y + a.height / 2}};
+  }
+  return out;
+}
+
+bool test_commands(fw::AppHandle& app, const fw::Invoke& invoke, const fw::ResponderPtr& responder) {
   if (invoke.command == "test_memory") {
     fw::Args args(invoke.command, invoke.args);
     responder->resolve(memory(args.optional_bool("reset").value_or(false)));
+    return true;
+  }
+  if (invoke.command == "test_window") {
+    responder->resolve(window_info(app));
     return true;
   }
   if (invoke.command == "test_config") {

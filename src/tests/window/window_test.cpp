@@ -1,6 +1,7 @@
 // The real host with a test page, in a window on the test's display (the CTest entry runs it
 // under xvfb-run): resource headers, a pthreads module, commands and permissions, start-up paths,
-// the update notice, and the window's one appearance at its configured and at its saved size.
+// the update notice, the window's one appearance at its configured and at its saved size, and
+// every way of closing it. The host runs with G_DEBUG=fatal-criticals: a GLib critical ends it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 
 #include "support/http_server.h"
 #include "support/temp_dir.h"
+#include "window/x_input.h"
 
 extern char** environ;
 
@@ -48,6 +50,21 @@ struct HostRun {
     }
     return out;
   }
+  // GLib's warnings and criticals ("(prog:pid): Domain-WARNING **: ...") on standard error.
+  std::vector<std::string> glib_messages() const {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < errors.size()) {
+      std::size_t end = errors.find('\n', start);
+      if (end == std::string::npos) end = errors.size();
+      const std::string line = errors.substr(start, end - start);
+      if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos) {
+        out.push_back(line);
+      }
+      start = end + 1;
+    }
+    return out;
+  }
   std::string diagnostics() const {
     std::string out = "exit " + std::to_string(exit_code) + (timed_out ? " (timed out)" : "") + "\nstdout:\n";
     for (const auto& l : lines) out += "  " + l + "\n";
@@ -55,10 +72,10 @@ struct HostRun {
   }
 };
 
-// Starts the test host, hands every line of its standard output to `on_line`, and waits for its
-// end (killing it after `timeout`).
+// Starts the test host, hands every line of its standard output to `on_line` with the host's
+// process id, and waits for its end (killing it after `timeout`).
 HostRun run_host(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-             const std::function<void(const std::string&)>& on_line = {},
+             const std::function<void(const std::string&, pid_t)>& on_line = {},
              std::chrono::seconds timeout = std::chrono::seconds(45)) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -121,7 +138,7 @@ HostRun run_host(const std::vector<std::string>& args, const std::map<std::strin
             const std::size_t sp = line.find(' ', 12);
             run.window.emplace_back(line.substr(12, sp - 12), json::parse(line.substr(sp + 1), nullptr, false));
           }
-          if (on_line) on_line(line);
+          if (on_line) on_line(line, pid);
           run.lines.push_back(std::move(line));
         }
       }
@@ -157,6 +174,7 @@ class WindowTest : public ::testing::Test {
         {"no_proxy", "127.0.0.1"},
         {"NO_PROXY", "127.0.0.1"},
         {"GTK_THEME", "Adwaita"},
+        {"G_DEBUG", "fatal-criticals"},
     };
   }
   fs::path app_data() const { return dir_ / "config" / "com.harwick.velmora"; }
@@ -198,13 +216,14 @@ TEST_F(WindowTest, FirstStartServesThePageAnswersCommandsAndRestoresTheSavedSize
   GatedUpdateServer update;
   const json config = {{"existing", existing}, {"missing", missing}, {"saveTo", save_to}, {"close", true},
                        {"expectUpdate", true}};
-  HostRun first = run_host({existing, missing}, env(update.address(), config), [&](const std::string& line) {
+  HostRun first = run_host({existing, missing}, env(update.address(), config), [&](const std::string& line, pid_t) {
     if (line.find("\"name\":\"listening\"") != std::string::npos) update.open();
   });
   ASSERT_FALSE(first.timed_out) << first.diagnostics();
   ASSERT_EQ(first.exit_code, 0) << first.diagnostics();
   ASSERT_TRUE(first.reports.count("done")) << first.diagnostics();
   EXPECT_FALSE(first.reports.count("error")) << first.report("error");
+  EXPECT_EQ(first.glib_messages(), std::vector<std::string>()) << first.diagnostics();
 
   // Created hidden, shown once, at the configured size, with the product colour on the caption.
   ASSERT_EQ(first.window_lines("created").size(), 1u);
@@ -267,8 +286,13 @@ TEST_F(WindowTest, FirstStartServesThePageAnswersCommandsAndRestoresTheSavedSize
   EXPECT_EQ(first.report("updates"), json::array({{{"latestVersion", "1.0.1"}}}));
   EXPECT_EQ(update.requests(), 1u);
 
-  // The log: the failed read at Error, nothing below Info.
+  // The log: the start with the version and the folders, the failed read at Error, nothing below
+  // Info.
   const std::string log = test::read_text(log_file());
+  EXPECT_NE(log.find("[INFO][app_lib::app_setup] Velmora 1.0.0 starting; application data in " + app_data().string() +
+                     ", log in " + log_file().parent_path().string() + "\n"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("[ERROR][app_lib::file_command] file I/O error: No such file or directory (os error 2)"),
             std::string::npos)
       << log;
@@ -288,6 +312,7 @@ TEST_F(WindowTest, FirstStartServesThePageAnswersCommandsAndRestoresTheSavedSize
   HostRun second = run_host({}, env("http://127.0.0.1:1", {{"existing", existing}, {"missing", missing},
                                                        {"saveTo", save_to}, {"close", true}}));
   ASSERT_EQ(second.exit_code, 0) << second.diagnostics();
+  EXPECT_EQ(second.glib_messages(), std::vector<std::string>()) << second.diagnostics();
   ASSERT_EQ(second.window_lines("map").size(), 1u) << second.diagnostics();
   EXPECT_EQ(second.window_lines("map")[0], json({{"width", 1024}, {"height", 700}}));
   EXPECT_EQ(second.report("size"), json({{"width", 1024}, {"height", 700}}));
@@ -339,6 +364,74 @@ TEST_F(WindowTest, TheBridgeRefusesHostileMessagesAndCarriesBytesAsTheyAre) {
   EXPECT_EQ(b["twoByteArrays"], refused("TypeError: a command takes one byte array at most"));
 }
 
+// Each way the window closes: by the user at the caption, by the window manager (its close and
+// Alt+F4 send the same message), by the page's commands, by the system's termination signal.
+// Every one ends the run with its exit code, without a word from GLib, with the window's state
+// saved.
+TEST_F(WindowTest, EveryWayOfClosingTheWindowEndsTheRunCleanly) {
+  enum class From { page, caption_button, window_manager, terminate };
+  struct Route {
+    const char* name;
+    json config;
+    From from;
+    int exit_code;
+  };
+  const json outside = {{"closeBy", "outside"}};
+  const Route routes[] = {
+      {"the caption's close button", outside, From::caption_button, 0},
+      {"the window manager's close", outside, From::window_manager, 0},
+      {"the page's close command", {{"closeBy", "close"}}, From::page, 0},
+      {"the page's destroy command", {{"closeBy", "destroy"}}, From::page, 0},
+      {"the page's exit command", {{"closeBy", "exit"}}, From::page, 3},
+      {"SIGTERM", outside, From::terminate, 0},
+      {"the window manager's close, taken over by the page", {{"closeBy", "outside"}, {"pageDecides", true}},
+       From::window_manager, 0},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    const fs::path state_file = app_data() / ".window-state.json";
+    fs::remove(state_file);
+    std::string outside_error;
+    HostRun run = run_host(
+        {}, env("http://127.0.0.1:1", route.config),
+        [&](const std::string& line, pid_t pid) {
+          if (line.rfind("TEST-REPORT ", 0) != 0) return;
+          const json r = json::parse(line.substr(12), nullptr, false);
+          if (!r.is_object() || r["name"] != "window" || !r["value"].is_object()) return;
+          const json& w = r["value"];
+          switch (route.from) {
+            case From::caption_button:
+              outside_error = w.contains("closeButton")
+                                  ? test::x::click(w["closeButton"]["x"].get<int>(), w["closeButton"]["y"].get<int>())
+                                  : "the caption has no close button";
+              break;
+            case From::window_manager:
+              outside_error = test::x::send_delete_window(w.value("xid", 0UL));
+              break;
+            case From::terminate:
+              kill(pid, SIGTERM);
+              break;
+            case From::page:
+              break;
+          }
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(outside_error, "");
+    ASSERT_FALSE(run.timed_out) << run.diagnostics();
+    EXPECT_EQ(run.exit_code, route.exit_code) << run.diagnostics();
+    EXPECT_EQ(run.glib_messages(), std::vector<std::string>()) << run.diagnostics();
+    ASSERT_TRUE(run.reports.count("window")) << run.diagnostics();
+    const json state = json::parse(test::read_text(state_file), nullptr, false);
+    EXPECT_EQ(state["main"]["width"], 800) << test::read_text(state_file);
+    EXPECT_EQ(state["main"]["height"], 600) << test::read_text(state_file);
+    if (route.config.contains("pageDecides")) {
+      // The request reached the page, and the window stayed until the page destroyed it.
+      EXPECT_EQ(run.report("close-requested"), json({{"requests", 1}, {"open", {{"ok", true}, {"value", true}}}}))
+          << run.diagnostics();
+    }
+  }
+}
+
 TEST_F(WindowTest, AFailedContextEndsWith101BeforeAnyWindow) {
   auto e = env("http://127.0.0.1:1", json::object());
   e["VELMORA_TEST_FAIL_CONTEXT"] = "1";
@@ -355,6 +448,7 @@ TEST(NoDisplay, RunningWithoutADisplayEndsWith101) {
   test::TempDir dir;
   HostRun run = run_host({}, {{"DISPLAY", "\x01unset"},
                           {"WAYLAND_DISPLAY", "\x01unset"},
+                          {"G_DEBUG", "fatal-criticals"},
                           {"XDG_CONFIG_HOME", (dir / "c").string()},
                           {"XDG_DATA_HOME", (dir / "d").string()},
                           {"XDG_CACHE_HOME", (dir / "k").string()}});

@@ -156,16 +156,40 @@
     return out;
   }
 
+  // One way of closing the window (config.closeBy): the page's own commands here, the others
+  // from the test once the page has reported the window.
+  async function closeWindow(config) {
+    if (config.pageDecides) {
+      var requests = 0;
+      await listen('velmora://close-requested', async function () {
+        requests++;
+        await sleep(300);
+        var open = await settle(host.invoke('plugin:window|is_visible', { label: 'main' }));
+        await report('close-requested', { requests: requests, open: open });
+        await host.invoke('plugin:window|destroy', { label: 'main' });
+      });
+    }
+    var info = await host.invoke('test_window', {});
+    for (var i = 0; i < 50 && !(info && info.closeButton); i++) {
+      await sleep(100);
+      info = await host.invoke('test_window', {});
+    }
+    await report('window', info);
+    if (config.closeBy === 'close') await host.invoke('plugin:window|close', { label: 'main' });
+    else if (config.closeBy === 'destroy') await host.invoke('plugin:window|destroy', { label: 'main' });
+    else if (config.closeBy === 'exit') await host.invoke('plugin:process|exit', { code: 3 });
+  }
+
   async function main() {
-    var early = await host.invoke('test_config', {});
-    if (early.bench) {
-      await report('bench', await bench(early));
+    var config = await host.invoke('test_config', {});
+    if (config.bench) {
+      await report('bench', await bench(config));
       await host.invoke('plugin:window|close', { label: 'main' });
       return;
     }
+    if (config.closeBy) return closeWindow(config);
     await listen('association-file-open', function (e) { associations.push(e.payload); });
     await listen('update-available', function (e) { updates.push(e.payload); });
-    var config = await host.invoke('test_config', {});
     await report('listening');
 
     await report('headers', await headers());
