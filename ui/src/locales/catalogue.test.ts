@@ -1,0 +1,189 @@
+import { describe, expect, it } from 'vitest';
+import { MESSAGE_KEYS, MESSAGE_PLACEHOLDERS, type MessageKey } from './keys';
+
+const LOCALES = ['en'] as const;
+
+// Texts that read the same in every language: bare numbers, units and column heads made of symbols.
+const SHARED_TEXTS: ReadonlySet<MessageKey> = new Set<MessageKey>([
+  'main.code.code_param_option_out1',
+  'main.code.code_param_option_out2',
+  'main.code.code_param_option_out3',
+  'main.code.code_param_speed_unit',
+  'numeric_input_dialog.x_column',
+  'numeric_input_dialog.y_column',
+]);
+
+// Characters the message compiler treats specially; as text they must be literal interpolations.
+const SPECIAL = ['{', '}', '@', '$', '|', '%'];
+const NAME = /^[A-Za-z_][A-Za-z0-9_]*$/;
+
+const catalogueFiles = import.meta.glob<unknown>('./*.json', { eager: true, import: 'default' });
+
+// Leaves of the nested catalogue by dotted path; anything that is not a plain object is a leaf.
+function flatten(node: unknown, prefix = '', out = new Map<string, unknown>()) {
+  if (node !== null && typeof node === 'object' && !Array.isArray(node)) {
+    for (const [name, child] of Object.entries(node)) {
+      flatten(child, prefix ? `${prefix}.${name}` : name, out);
+    }
+  } else {
+    out.set(prefix, node);
+  }
+  return out;
+}
+
+// Reads a message as the compiler would see it: named placeholders {name}, literals {'@'};
+// every other brace or special character is a fault.
+function scanMessage(text: string): { names: string[]; errors: string[] } {
+  const names: string[] = [];
+  const errors: string[] = [];
+  let i = 0;
+  while (i < text.length) {
+    const c = text[i];
+    if (text.startsWith("{'", i)) {
+      const end = text.indexOf("'}", i + 2);
+      const literal = end < 0 ? null : text.slice(i + 2, end);
+      if (literal === null || !SPECIAL.includes(literal)) {
+        errors.push(`bad literal at ${i}`);
+        break;
+      }
+      i = end + 2;
+    } else if (c === '{') {
+      const end = text.indexOf('}', i);
+      const name = end < 0 ? '' : text.slice(i + 1, end);
+      if (!NAME.test(name)) {
+        errors.push(`bad placeholder at ${i}`);
+        break;
+      }
+      names.push(name);
+      i = end + 1;
+    } else if (SPECIAL.includes(c)) {
+      errors.push(`"${c}" at ${i} must be written as {'${c}'}`);
+      i++;
+    } else {
+      i++;
+    }
+  }
+  return { names, errors };
+}
+
+// The runtime's own message compiler, when the page's i18n package brings it along.
+type Compile = (source: string, options: { onError: (error: Error) => void }) => unknown;
+const compilerModule = '@intlify/message-compiler';
+const compile: Compile | null = await import(/* @vite-ignore */ compilerModule).then(
+  (mod: { baseCompile?: Compile }) => mod.baseCompile ?? null,
+  () => null,
+);
+
+// A missing catalogue reads as empty, so that the key checks name everything it lacks.
+const catalogues = new Map(
+  LOCALES.map((locale) => [locale, flatten(catalogueFiles[`./${locale}.json`] ?? {})]),
+);
+const english = catalogues.get('en')!;
+
+describe('key list', () => {
+  it('holds 638 distinct keys that nest without conflict', () => {
+    expect(MESSAGE_KEYS).toHaveLength(638);
+    expect(new Set(MESSAGE_KEYS).size).toBe(MESSAGE_KEYS.length);
+    const keys = new Set<string>(MESSAGE_KEYS);
+    const groupsUsedAsMessages = MESSAGE_KEYS.filter((key) =>
+      key
+        .split('.')
+        .slice(0, -1)
+        .some((_, n, parts) => keys.has(parts.slice(0, n + 1).join('.'))),
+    );
+    expect(groupsUsedAsMessages).toEqual([]);
+  });
+
+  it('names placeholders only for listed keys', () => {
+    const keys = new Set<string>(MESSAGE_KEYS);
+    expect(Object.keys(MESSAGE_PLACEHOLDERS).filter((key) => !keys.has(key))).toEqual([]);
+  });
+});
+
+describe('message scanner', () => {
+  it.each([
+    ['Saved.', [], []],
+    ['{count} outlines selected', ['count'], []],
+    ['Between {a} and {b_2}', ['a', 'b_2'], []],
+    ["mail{'@'}example {'|'} {'{'}x{'}'}", [], []],
+  ])('accepts %j', (text, names, errors) => {
+    expect(scanMessage(text)).toEqual({ names, errors });
+  });
+
+  it.each([
+    'name@example',
+    'a | b',
+    'fee 5$',
+    '%{count} items',
+    '{count items',
+    'stray } brace',
+    '{ count }',
+    '{1st}',
+    "{'ab'}",
+    "{'@'",
+  ])('rejects %j', (text) => {
+    expect(scanMessage(text).errors).not.toEqual([]);
+  });
+});
+
+describe.each(LOCALES)('catalogue %s', (locale) => {
+  const messages = catalogues.get(locale)!;
+
+  it('has exactly the listed keys', () => {
+    const expected = new Set<string>(MESSAGE_KEYS);
+    const missing = MESSAGE_KEYS.filter((key) => !messages.has(key));
+    const extra = [...messages.keys()].filter((key) => !expected.has(key));
+    expect({ missing, extra }).toEqual({ missing: [], extra: [] });
+  });
+
+  it('has a non-empty text for every key', () => {
+    const bad = [...messages].filter(([, text]) => typeof text !== 'string' || text.trim() === '');
+    expect(bad.map(([key]) => key)).toEqual([]);
+  });
+
+  it('uses only named placeholders and literal special characters', () => {
+    const bad = [...messages]
+      .filter(([, text]) => typeof text === 'string')
+      .map(([key, text]) => [key, scanMessage(text as string).errors] as const)
+      .filter(([, errors]) => errors.length > 0);
+    expect(bad).toEqual([]);
+  });
+
+  it('takes the same placeholders as listed for each key', () => {
+    const wrong = MESSAGE_KEYS.filter((key) => typeof messages.get(key) === 'string')
+      .map((key) => {
+        const names = [...new Set(scanMessage(messages.get(key) as string).names)].sort();
+        const wanted = [...(MESSAGE_PLACEHOLDERS[key] ?? [])].sort();
+        return { key, names, wanted };
+      })
+      .filter(({ names, wanted }) => names.join() !== wanted.join());
+    expect(wrong).toEqual([]);
+  });
+
+  it.skipIf(!compile)('compiles without errors in the runtime compiler', () => {
+    const bad: [string, string][] = [];
+    for (const [key, text] of messages) {
+      if (typeof text !== 'string') continue;
+      try {
+        compile!(text, { onError: (error) => bad.push([key, error.message]) });
+      } catch (error) {
+        bad.push([key, String(error)]);
+      }
+    }
+    expect(bad).toEqual([]);
+  });
+
+  it.skipIf(locale === 'en')('is translated, not copied from English', () => {
+    const copied = MESSAGE_KEYS.filter(
+      (key) => !SHARED_TEXTS.has(key) && messages.get(key) === english.get(key),
+    );
+    expect(copied).toEqual([]);
+  });
+});
+
+describe('catalogue folder', () => {
+  it('holds one catalogue per language and nothing else', () => {
+    const expected = LOCALES.map((locale) => `./${locale}.json`);
+    expect(Object.keys(catalogueFiles).sort()).toEqual(expected.sort());
+  });
+});
