@@ -1,17 +1,26 @@
 import { describe, expect, it } from 'vitest';
-import { MESSAGE_KEYS, MESSAGE_PLACEHOLDERS, type MessageKey } from './keys';
+import { MESSAGE_KEYS, MESSAGE_PLACEHOLDERS } from './keys';
 
-const LOCALES = ['en'] as const;
+const LOCALES = ['en', 'es', 'fr', 'it', 'pt-BR', 'ro'] as const;
 
-// Texts that read the same in every language: bare numbers, units and column heads made of symbols.
-const SHARED_TEXTS: ReadonlySet<MessageKey> = new Set<MessageKey>([
-  'main.code.code_param_option_out1',
-  'main.code.code_param_option_out2',
-  'main.code.code_param_option_out3',
-  'main.code.code_param_speed_unit',
-  'numeric_input_dialog.x_column',
-  'numeric_input_dialog.y_column',
-]);
+// Texts a language writes exactly as English does: numbers and units everywhere, and a few
+// words shared with English. Any other text equal to the English one is an untranslated copy.
+const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
+  all: ['1', '2', '3', 'sti/min', 'X (mm)', 'Y (mm)'],
+  es: ['Zigzag', '111: Normal'],
+  fr: [
+    'Zigzag',
+    'Tension',
+    'Arc',
+    'Rectangle',
+    'Ellipse',
+    'Distance (mm)',
+    'Angle (°)',
+    'Version {version}',
+  ],
+  it: ['Offset', 'File', 'Debug', 'Antialiasing'],
+  ro: ['Zigzag', '111: Normal'],
+};
 
 // Characters the message compiler treats specially; as text they must be literal interpolations.
 const SPECIAL = ['{', '}', '@', '$', '|', '%'];
@@ -174,9 +183,11 @@ describe.each(LOCALES)('catalogue %s', (locale) => {
   });
 
   it.skipIf(locale === 'en')('is translated, not copied from English', () => {
-    const copied = MESSAGE_KEYS.filter(
-      (key) => !SHARED_TEXTS.has(key) && messages.get(key) === english.get(key),
-    );
+    const allowed = new Set([...SAME_AS_ENGLISH.all, ...(SAME_AS_ENGLISH[locale] ?? [])]);
+    const copied = MESSAGE_KEYS.filter((key) => {
+      const text = messages.get(key);
+      return text === english.get(key) && !allowed.has(text as string);
+    });
     expect(copied).toEqual([]);
   });
 });
