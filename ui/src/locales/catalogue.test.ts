@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { MESSAGE_KEYS, MESSAGE_PLACEHOLDERS } from './keys';
 
-const LOCALES = ['en', 'es', 'fr', 'it', 'pt-BR', 'ro'] as const;
+const LOCALES = ['en', 'es', 'fr', 'it', 'ja', 'pt-BR', 'ro', 'th', 'vi', 'zh-CN'] as const;
 
 // Texts a language writes exactly as English does: numbers and units everywhere, and a few
 // words shared with English. Any other text equal to the English one is an untranslated copy.
