@@ -198,3 +198,26 @@ describe('catalogue folder', () => {
     expect(Object.keys(catalogueFiles).sort()).toEqual(expected.sort());
   });
 });
+
+describe('Terms of Use texts', () => {
+  const texts = import.meta.glob<string>('../../public/tos/*.txt', {
+    eager: true,
+    query: '?raw',
+    import: 'default',
+  });
+  const textOf = (locale: string) => texts[`../../public/tos/${locale}.txt`];
+
+  it('exist for exactly the ten languages', () => {
+    const expected = LOCALES.map((locale) => `../../public/tos/${locale}.txt`);
+    expect(Object.keys(texts).sort()).toEqual(expected.sort());
+  });
+
+  it.each(LOCALES)('%s is a full text of version 1.0 of the product', (locale) => {
+    const text = textOf(locale) ?? '';
+    expect(text.length).toBeGreaterThan(1000);
+    expect(text).toContain('Velmora');
+    expect(text).toContain('1.0');
+    expect(text).not.toMatch(/^\uFEFF|\uFFFD/);
+    if (locale !== 'en') expect(text).not.toBe(textOf('en'));
+  });
+});
