@@ -118,8 +118,15 @@ TEST(DxfImportConversion, LinesArcsCirclesAndEllipses) {
         {"quarter arc", Arc("0", 0, 0, 10, 0, 90), {{200, 0, A}, {141, 141, A}, {0, 200, A}}},
         {"arc through 0 degrees", Arc("0", 0, 0, 10, 270, 90), {{0, -200, A}, {200, 0, A}, {0, 200, A}}},
         {"negative angles get 360", Arc("0", 0, 0, 10, -90, 0), {{0, -200, A}, {141, -141, A}, {200, 0, A}}},
-        {"arc 0 to 360", Arc("0", 0, 0, 10, 0, 360), {}},
+        {"arc 0 to 360 is the circle", Arc("0", 0, 0, 10, 0, 360), {{200, 0, C}, {0, 0, C}}},
+        {"a whole turn from -90 is the circle from its start", Arc("0", 1, 0, 10, -90, 270), {{20, -200, C}, {20, 0, C}}},
+        {"ends that meet on the grid: the circle", Arc("0", 0, 0, 2.5, 270, 269.99999427), {{0, -50, C}, {0, 0, C}}},
+        {"equal angles: nothing", Arc("0", 0, 0, 10, 30, 30), {}},
         {"arc in one hundredth", Arc("0", 0, 0, 10, 12.341, 12.349), {}},
+        {"three quarters in two halves", Arc("0", 0, 0, 10, 0, 270),
+         {{200, 0, A}, {77, 185, A}, {-141, 141, A}, {-185, -77, A}, {0, -200, A}}},
+        {"ends apart after 359.9 degrees: two halves", Arc("0", 0, 0, 100, 0, 359.9),
+         {{2000, 0, A}, {1, 2000, A}, {-2000, 2, A}, {-3, -2000, A}, {2000, -3, A}}},
         {"arc of radius 0", Arc("0", 5, 5, 0, 0, 90), {}},
         {"negative radius", Arc("0", 0, 0, -10, 0, 180), {{200, 0, A}, {0, 200, A}, {-200, 0, A}}},
         {"circle", Circle("0", 1, 2, 3), {{80, 40, C}, {20, 40, C}}},
@@ -427,7 +434,7 @@ TEST_F(DxfImport, FailuresAndTheirCodes) {
     // Selected layers without objects: no extent.
     EXPECT_EQ(Extract(good, Layers({{"NOPE", false}}), ex), err::FAIL_OUTLINE_MASK_OUT_OF_RANGE);
     // Only zero-length lines: nothing to import.
-    EXPECT_EQ(Extract(Drawing(Concat({Line("0", 1, 1, 1, 1), Arc("0", 0, 0, 1, 0, 360)})), CDxfOptions(), ex),
+    EXPECT_EQ(Extract(Drawing(Concat({Line("0", 1, 1, 1, 1), Arc("0", 0, 0, 1, 30, 30)})), CDxfOptions(), ex),
               err::FAIL_NO_STITCH);
     // Placed too far out or too large.
     EXPECT_EQ(Extract(Drawing(Line("0", 0, 0, 50001, 0)), CDxfOptions(), ex), err::FAIL_OUTLINE_MASK_OUT_OF_RANGE);
