@@ -197,6 +197,7 @@ public:
             }
             if (!filter_.Pass(EffectiveLayer(o, holder))) continue;
             CPunchList list;
+            turnedList_ = false;
             switch (o.GetType()) {
                 case F::OBJ_LINE: Line(static_cast<const F::CDxfFileLine&>(o), d, list); break;
                 case F::OBJ_ARC: Arc(static_cast<const F::CDxfFileArc&>(o), d, list); break;
@@ -212,7 +213,6 @@ public:
             if (!Take(list.size())) return;
             out_.push_back(std::move(list));
             turned_.push_back(turnedList_);
-            turnedList_ = false;
         }
     }
 
