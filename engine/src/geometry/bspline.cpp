@@ -48,12 +48,24 @@ const CPointD* CBezierPieces::Bezier(size_t piece) const {
 void CBezierPieces::Evaluate(size_t piece, double t, CPointD& point, CPointD& derivative) const {
     const CPointD* b = Bezier(piece);
     const int p = degree_;
+    const double u = 1.0 - t;
+    if (p == 3) {
+        const CPointD d0 = b[1] - b[0], d1 = b[2] - b[1], d2 = b[3] - b[2];
+        point = b[0] * (u * u * u) + b[1] * (3.0 * u * u * t) + b[2] * (3.0 * u * t * t) + b[3] * (t * t * t);
+        derivative = (d0 * (u * u) + d1 * (2.0 * u * t) + d2 * (t * t)) * 3.0;
+        return;
+    }
+    if (p == 2) {
+        point = b[0] * (u * u) + b[1] * (2.0 * u * t) + b[2] * (t * t);
+        derivative = ((b[1] - b[0]) * u + (b[2] - b[1]) * t) * 2.0;
+        return;
+    }
     CPointD w[kMaxBSplineDegree + 1];
     for (int i = 0; i <= p; ++i) w[i] = b[i];
     for (int level = p; level > 1; --level)
-        for (int i = 0; i < level; ++i) w[i] = w[i] * (1.0 - t) + w[i + 1] * t;
+        for (int i = 0; i < level; ++i) w[i] = w[i] * u + w[i + 1] * t;
     derivative = (w[1] - w[0]) * static_cast<double>(p);
-    point = w[0] * (1.0 - t) + w[1] * t;
+    point = w[0] * u + w[1] * t;
 }
 
 CPointD CBezierPieces::EndDirection(size_t piece, bool atEnd) const {

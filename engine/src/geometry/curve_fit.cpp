@@ -53,18 +53,20 @@ CNode MakeNode(const CPiecewiseCurve& curve, size_t piece, double t) {
 
 CPunchPoint Punch(const CNode& n, EPunchPointAttr attr) { return CPunchPoint(n.grid.x, n.grid.y, attr, n.tx, n.ty); }
 
-// Distance from q to the curve x(t) near t (Gauss-Newton steps, t kept in [lo, hi]).
+// Squared distance from q to the curve x(t) near t (Gauss-Newton steps, t kept in [lo, hi]).
 template <class Eval>
-double DistanceNear(const Eval& eval, const CPointD& q, double t, double lo, double hi) {
+double SquaredDistanceNear(const Eval& eval, const CPointD& q, double t, double lo, double hi) {
     CPointD x, d;
     eval(t, x, d);
-    double best = std::hypot(q.x - x.x, q.y - x.y);
-    for (int k = 0; k < 3 && best > 0.0; ++k) {
+    CPointD e = q - x;
+    double best = Dot(e, e);
+    for (int k = 0; k < 2 && best > 0.0; ++k) {
         const double dd = Dot(d, d);
         if (!(dd > 0.0)) break;
-        t = std::clamp(t + Dot(d, q - x) / dd, lo, hi);
+        t = std::clamp(t + Dot(d, e) / dd, lo, hi);
         eval(t, x, d);
-        best = std::min(best, std::hypot(q.x - x.x, q.y - x.y));
+        e = q - x;
+        best = std::min(best, Dot(e, e));
     }
     return best;
 }
@@ -89,13 +91,16 @@ bool Follows(const CPiecewiseCurve& curve, size_t piece, const CNode& a, const C
         x = seg.PointAt(s);
         d = seg.DerivativeAt(s);
     };
-    for (int j = 1; j < kChecks; ++j) {
+    const double limit = tolerance * tolerance;
+    // The middle first: a segment that strays does so most there.
+    static constexpr int kOrder[kChecks - 1] = {4, 2, 6, 1, 3, 5, 7};
+    for (const int j : kOrder) {
         const double s = static_cast<double>(j) / kChecks;
         const double t = a.t + s * span;
-        if (!(DistanceNear(onCurve, seg.PointAt(s), t, a.t, b.t) <= tolerance)) return false;
+        if (!(SquaredDistanceNear(onCurve, seg.PointAt(s), t, a.t, b.t) <= limit)) return false;
         CPointD x, d;
         onCurve(t, x, d);
-        if (!(DistanceNear(onSegment, x, s, 0.0, 1.0) <= tolerance)) return false;
+        if (!(SquaredDistanceNear(onSegment, x, s, 0.0, 1.0) <= limit)) return false;
     }
     return true;
 }
