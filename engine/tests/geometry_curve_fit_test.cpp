@@ -8,6 +8,9 @@
 #include "geometry/bspline.h"
 #include "geometry/curve_fit.h"
 #include "geometry/spline.h"
+#include "model/machine.h"
+#include "model/outline.h"
+#include "model/sewing_property.h"
 
 namespace {
 
@@ -101,6 +104,46 @@ TEST(CurveFit, PiecesMeetingAtAnAngleMakeACorner) {
     EXPECT_EQ(run[2].tangentX, 0);
     EXPECT_EQ(run[2].tangentY, 20000);
     EXPECT_EQ(run[3].Position(), CPoint(1000, 1000));
+}
+
+// Two corners on one grid point, with a piece between them that stays on it: one corner.
+class CCornersOnOnePoint : public CPiecewiseCurve {
+public:
+    explicit CCornersOnOnePoint(size_t pieces = 3) : pieces_(pieces) {}
+    size_t PieceCount() const override { return pieces_; }
+    void Evaluate(size_t i, double t, CPointD& p, CPointD& d) const override {
+        switch (i) {
+            case 0: p = CPointD(1000.0 * t, 0.0), d = CPointD(1000.0, 0.0); break;
+            case 1: p = CPointD(1000.0 + 0.2 * t, 0.2 * t), d = CPointD(0.2, 0.2); break;
+            default: p = CPointD(1000.2, 0.2 + 999.8 * t), d = CPointD(0.0, 999.8); break;
+        }
+    }
+
+private:
+    size_t pieces_;
+};
+
+TEST(CurveFit, CornersThatFallOnOneGridPointMakeOne) {
+    std::vector<CPunchPoint> run;
+    ASSERT_TRUE(AppendCurveAsSplines(CCornersOnOnePoint(), 0.2, 100, run));
+    ASSERT_EQ(run.size(), 4u);
+    EXPECT_EQ(run[1].attr, CPunchPoint::SPLINE);
+    EXPECT_EQ(run[1].tangentX, 20000);
+    EXPECT_EQ(run[2].attr, CPunchPoint::ATTR_NONE);
+    EXPECT_EQ(run[2].Position(), run[1].Position());
+    EXPECT_EQ(run[2].tangentX, 0);
+    EXPECT_EQ(run[2].tangentY, 20000);
+    EXPECT_EQ(run[3].Position(), CPoint(1000, 1000));
+    // the outline builder takes the list
+    COutline o;
+    EXPECT_EQ(o.Build(run, CSewingProperty(), CMachine(), nullptr, false), err::SUCCESS);
+
+    // Without the last leg the corner leads nowhere and is left out.
+    run.clear();
+    ASSERT_TRUE(AppendCurveAsSplines(CCornersOnOnePoint(2), 0.2, 100, run));
+    ASSERT_EQ(run.size(), 2u);
+    EXPECT_EQ(run[1].attr, CPunchPoint::SPLINE);
+    EXPECT_EQ(run[1].Position(), CPoint(1000, 0));
 }
 
 TEST(CurveFit, ThePointLimitHolds) {

@@ -144,7 +144,9 @@ public:
             if (corner) {
                 SetTangent(out, cur);
                 if (cur.tx != end.tx || cur.ty != end.ty) {
-                    if (out_.size() == 1) {
+                    // The list's first point, or a corner already made here by a piece that
+                    // stayed on this grid point, leaves with the new direction itself.
+                    if (out_.size() == 1 || out_.back().attr == CPunchPoint::ATTR_NONE) {
                         out_.back().SetTangent(cur.tx, cur.ty);
                     } else if (!Emit(Punch(cur, CPunchPoint::ATTR_NONE))) {
                         return false;
@@ -153,6 +155,8 @@ public:
             }
             cur.t = 0.0;
         }
+        // A corner on the last grid point leads nowhere.
+        if (out_.size() > 1 && out_.back().attr == CPunchPoint::ATTR_NONE) out_.pop_back();
         return true;
     }
 

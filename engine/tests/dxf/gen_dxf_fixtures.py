@@ -399,6 +399,14 @@ def write_curve_set(out_dir):
         make(msp, name)
     path = os.path.join(out_dir, "curves.dxf")
     doc.saveas(path)
+    # ezdxf leaves out counts of 1; write them, as dxflib does, beside the spacing
+    with open(path) as f:
+        text = f.read()
+    at = text.index("I_SPACING_COUNTS_1\n100\nAcDbBlockReference")
+    spacing = text.index(" 44\n", at)
+    text = text[:spacing] + " 70\n1\n 71\n1\n" + text[spacing:]
+    with open(path, "w") as f:
+        f.write(text)
     doc = ezdxf.readfile(path)
     by_layer = {}
     for e in doc.modelspace():
