@@ -160,6 +160,21 @@ TEST(CurveFit, ThePointLimitHolds) {
     EXPECT_EQ(run[0].Position(), CPoint(7, 3));
 }
 
+TEST(CurveFit, CurvesThatCannotBeFollowedEnd) {
+    // Not finite somewhere: nothing.
+    const CFunctionCurve broken([](double u) { return CPointD(u < 0.7 ? 100.0 * u : NAN, 0.0); },
+                                [](double) { return CPointD(100.0, 0.0); }, {0.0, 1.0});
+    std::vector<CPunchPoint> run = {CPunchPoint(5, 5, CPunchPoint::LINE)};
+    EXPECT_TRUE(AppendCurveAsSplines(broken, 0.2, 1000, run));
+    EXPECT_EQ(run.size(), 1u);
+    // Wildly oscillating (no segment follows it at any length): the work per piece is bounded.
+    const CFunctionCurve wild([](double u) { return CPointD(1000.0 * u, 500.0 * std::sin(1e9 * u)); },
+                              [](double u) { return CPointD(1000.0, 5e11 * std::cos(1e9 * u)); }, {0.0, 1.0});
+    run.clear();
+    EXPECT_TRUE(AppendCurveAsSplines(wild, 0.2, 1'000'000, run));
+    EXPECT_LT(run.size(), 70'000u);
+}
+
 // The B-spline at u by its basis functions (Cox-de Boor recursion), for comparison.
 CPointD BasisSum(int p, const std::vector<CPointD>& c, const std::vector<double>& U, double u) {
     const size_t n = c.size();
@@ -224,6 +239,7 @@ TEST(BezierPieces, WhatIsNoBSpline) {
     EXPECT_FALSE(CBezierPieces::IsValid(3, 4, {0, 0, 0, 1, 0, 1, 1, 1}));  // decreasing
     EXPECT_FALSE(CBezierPieces::IsValid(3, 4, {0, 0, 0, 0, 0, 0, 0, 0}));  // empty domain
     EXPECT_FALSE(CBezierPieces::IsValid(3, 4, {0, 0, 0, 0, 1, 1, 1, INFINITY}));
+    EXPECT_FALSE(CBezierPieces::IsValid(3, 4, {-1e308, -1e308, -1e308, -1e308, 1e308, 1e308, 1e308, 1e308}));
 }
 
 }  // namespace

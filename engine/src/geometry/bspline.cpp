@@ -10,7 +10,8 @@ bool CBezierPieces::IsValid(int degree, size_t controlPoints, const std::vector<
         if (!std::isfinite(knots[i])) return false;
         if (i > 0 && knots[i] < knots[i - 1]) return false;
     }
-    return knots[p] < knots[controlPoints];
+    // finite differences too: the knot insertion divides by them
+    return knots[p] < knots[controlPoints] && std::isfinite(knots.back() - knots.front());
 }
 
 CBezierPieces::CBezierPieces(int degree, const std::vector<CPointD>& controlPoints, const std::vector<double>& knots)

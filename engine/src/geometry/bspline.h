@@ -12,8 +12,9 @@ inline constexpr int kMaxBSplineDegree = 25;
 class CBezierPieces : public CPiecewiseCurve {
 public:
     // Whether degree, control points and knots make a B-spline: degree 1..kMaxBSplineDegree, at
-    // least degree + 1 control points, control points + degree + 1 knots, all finite and
-    // non-decreasing, and a domain [knot[degree], knot[control points]] of non-zero length.
+    // least degree + 1 control points, control points + degree + 1 knots, non-decreasing, all
+    // finite and the whole range too, and a domain [knot[degree], knot[control points]] of
+    // non-zero length.
     static bool IsValid(int degree, size_t controlPoints, const std::vector<double>& knots);
 
     // The pieces of a valid B-spline (IsValid); the control points are kept by reference.

@@ -15,6 +15,9 @@ namespace {
 
 // Deepest halving of a piece; a segment this short is taken as it is.
 constexpr int kMaxDepth = 24;
+// Most segment checks for one piece; beyond them the remaining segments are taken as they are (a
+// smooth piece needs far fewer).
+constexpr int kMaxChecksPerPiece = 1 << 16;
 // Checks along a segment, each way.
 constexpr int kChecks = 8;
 // Pieces that meet at a larger angle (radians) make a corner.
@@ -41,11 +44,12 @@ void SetTangent(const CPointD& direction, CNode& n) {
     n.ty = TruncCoord(u.y * kTangentLength);
 }
 
-CNode MakeNode(const CPiecewiseCurve& curve, size_t piece, double t) {
+CNode MakeNode(const CPiecewiseCurve& curve, size_t piece, double t, bool& finite) {
     CNode n;
     n.t = t;
     CPointD d;
     curve.Evaluate(piece, t, n.exact, d);
+    if (!std::isfinite(n.exact.x) || !std::isfinite(n.exact.y)) finite = false;
     n.grid = RoundPoint(n.exact);
     SetTangent(d, n);
     return n;
@@ -116,13 +120,21 @@ public:
         : curve_(curve), tolerance_(tolerance), maxPoints_(maxPoints), out_(out) {}
 
     bool Run() {
+        const size_t first = out_.size();
+        const bool ok = Pieces();
+        if (!finite_) out_.resize(first);
+        return ok;
+    }
+
+private:
+    bool Pieces() {
         const size_t n = curve_.PieceCount();
         if (n == 0) return true;
-        CNode cur = MakeNode(curve_, 0, 0.0);
+        CNode cur = MakeNode(curve_, 0, 0.0, finite_);
         SetTangent(curve_.EndDirection(0, false), cur);
         if (!Emit(Punch(cur, CPunchPoint::SPLINE))) return false;
         for (size_t i = 0; i < n; ++i) {
-            CNode end = MakeNode(curve_, i, 1.0);
+            CNode end = MakeNode(curve_, i, 1.0, finite_);
             const CPointD in = Unit(curve_.EndDirection(i, true));
             CPointD out = in;
             bool corner = false;
@@ -140,6 +152,7 @@ public:
             }
             SetTangent(corner ? in : out, end);
             if (!Piece(i, cur, end)) return false;
+            if (!finite_) return true;
             cur = end;
             if (corner) {
                 SetTangent(out, cur);
@@ -160,7 +173,6 @@ public:
         return true;
     }
 
-private:
     bool Emit(const CPunchPoint& p) {
         if (out_.size() >= maxPoints_) return false;
         out_.push_back(p);
@@ -172,10 +184,17 @@ private:
         std::vector<CPending>& stack = stack_;
         stack.clear();
         stack.push_back({end, 0});
+        int checks = 0;
         while (!stack.empty()) {
             const CPending top = stack.back();
-            if (top.depth < kMaxDepth && !Follows(curve_, piece, cur, top.node, tolerance_)) {
-                stack.push_back({MakeNode(curve_, piece, 0.5 * (cur.t + top.node.t)), top.depth + 1});
+            bool stray = false;
+            if (top.depth < kMaxDepth && checks < kMaxChecksPerPiece) {
+                ++checks;
+                stray = !Follows(curve_, piece, cur, top.node, tolerance_);
+            }
+            if (stray) {
+                stack.push_back({MakeNode(curve_, piece, 0.5 * (cur.t + top.node.t), finite_), top.depth + 1});
+                if (!finite_) return true;
                 continue;
             }
             stack.pop_back();
@@ -204,6 +223,7 @@ private:
     const size_t maxPoints_;
     std::vector<CPunchPoint>& out_;
     std::vector<CPending> stack_;
+    bool finite_ = true;
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ public:
 // arriving tangent and then as ATTR_NONE with the leaving one (a corner of the spline). A point
 // that rounds to the last one appended is left out. tolerance: largest distance, in engine units,
 // between a segment and the curve moved by the rounding of the segment's two ends. False when out
-// would hold more than maxPoints points (out then holds a part).
+// would hold more than maxPoints points (out then holds a part). A curve with a point that is not
+// finite appends nothing.
 bool AppendCurveAsSplines(const CPiecewiseCurve& curve, double tolerance, size_t maxPoints,
                           std::vector<CPunchPoint>& out);
