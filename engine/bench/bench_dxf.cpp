@@ -3,6 +3,8 @@
 // The drawing is written once by the ezdxf generator of the tests (or given by QOR_DXF_BENCH_FILE).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "editor/program_editor.h"
 #include "file/dxf/dxf_file.h"
+#include "file/dxf/dxf_import.h"
 
 #ifdef QOR_HAVE_DXFLIB
 #include <dl_creationadapter.h>
@@ -151,6 +154,54 @@ void BM_DxfExtractAsGuide(benchmark::State& state) {
     state.counters["outlines"] = static_cast<double>(outlines);
 }
 BENCHMARK(BM_DxfExtractAsGuide)->Unit(benchmark::kMillisecond);
+
+// Conversion of curves that become spline runs: 1,000 clamped cubic B-splines of 25 control
+// points and 1,000 elliptical arcs, each some 20 to 60 mm across (read once, converted per run).
+void BM_DxfConvertCurves(benchmark::State& state) {
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    auto group = [&text](int code, double v) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%d\n%.6f\n", code, v);
+        text += b;
+    };
+    for (int k = 0; k < 1000; ++k) {
+        const double cx = (k % 40) * 60.0, cy = (k / 40) * 60.0;
+        text += "0\nSPLINE\n8\n0\n70\n8\n71\n3\n";
+        for (int i = 0; i < 29; ++i) group(40, std::clamp(i - 3, 0, 22));
+        for (int i = 0; i < 25; ++i) {
+            const double a = i * 0.23 + k * 0.01;
+            group(10, cx + 20.0 * std::cos(a) * (1.0 + 0.3 * std::sin(5.0 * a)));
+            group(20, cy + 20.0 * std::sin(a) * (1.0 + 0.3 * std::sin(5.0 * a)));
+        }
+        text += "0\nELLIPSE\n8\n0\n";
+        group(10, cx);
+        group(20, cy - 2000.0);
+        group(11, 10.0 + k % 20);
+        group(21, 5.0);
+        group(40, 0.4);
+        group(41, 0.1 * (k % 30));
+        group(42, 3.0 + 0.1 * (k % 30));
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    CDxfFile file;
+    if (file.ReadData(std::vector<uint8_t>(text.begin(), text.end())) != 0) {
+        state.SkipWithError("the reader refused the drawing");
+        return;
+    }
+    size_t points = 0;
+    for (auto _ : state) {
+        std::vector<dxf::CPunchList> lists;
+        if (!dxf::ConvertObjects(file.GetObjects(), dxf::CLayerFilter(), dxf::CPlacement(), lists)) {
+            state.SkipWithError("the conversion ran out of points");
+            return;
+        }
+        points = 0;
+        for (const auto& l : lists) points += l.size();
+        benchmark::DoNotOptimize(points);
+    }
+    state.counters["punch points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_DxfConvertCurves)->Unit(benchmark::kMillisecond);
 
 // Export of a needle list of 200,000 points in runs of 100.
 void BM_DxfBuildImage(benchmark::State& state) {

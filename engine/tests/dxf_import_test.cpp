@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "editor/program_editor.h"
 #include "file/dxf/dxf_file.h"
 #include "file/dxf/dxf_import.h"
+#include "geometry/curves.h"
 
 using namespace dxftest;
 using F = CDxfFile;
@@ -30,6 +32,26 @@ Groups Ellipse(const std::string& layer, double cx, double cy, double mx, double
             {40, N(ratio)}, {41, "0.0"}, {42, "6.283185307179586"}};
 }
 // LWPOLYLINE of (x, y, bulge) vertices.
+// Full precision, for parameters that must arrive exactly.
+std::string G(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+Groups EllipticArc(double cx, double cy, double mx, double my, double ratio, double p0, double p1) {
+    return {{0, "ELLIPSE"}, {8, "0"}, {10, G(cx)}, {20, G(cy)}, {11, G(mx)}, {21, G(my)},
+            {40, G(ratio)}, {41, G(p0)}, {42, G(p1)}};
+}
+// SPLINE by control points, with knots (none: no group 40).
+Groups KnotSpline(int degree, const std::vector<std::pair<double, double>>& c, const std::vector<double>& knots) {
+    Groups g = {{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, std::to_string(degree)}};
+    for (double k : knots) g.push_back({40, G(k)});
+    for (const auto& p : c) {
+        g.push_back({10, G(p.first)});
+        g.push_back({20, G(p.second)});
+    }
+    return g;
+}
 Groups LwPolyline(const std::string& layer, bool closed, const std::vector<std::array<double, 3>>& v) {
     Groups g = {{0, "LWPOLYLINE"}, {8, layer}, {90, std::to_string(v.size())}, {70, closed ? "1" : "0"}};
     for (const auto& p : v) {
@@ -118,8 +140,15 @@ TEST(DxfImportConversion, LinesArcsCirclesAndEllipses) {
         {"quarter arc", Arc("0", 0, 0, 10, 0, 90), {{200, 0, A}, {141, 141, A}, {0, 200, A}}},
         {"arc through 0 degrees", Arc("0", 0, 0, 10, 270, 90), {{0, -200, A}, {200, 0, A}, {0, 200, A}}},
         {"negative angles get 360", Arc("0", 0, 0, 10, -90, 0), {{0, -200, A}, {141, -141, A}, {200, 0, A}}},
-        {"arc 0 to 360", Arc("0", 0, 0, 10, 0, 360), {}},
+        {"arc 0 to 360 is the circle", Arc("0", 0, 0, 10, 0, 360), {{200, 0, C}, {0, 0, C}}},
+        {"a whole turn from -90 is the circle from its start", Arc("0", 1, 0, 10, -90, 270), {{20, -200, C}, {20, 0, C}}},
+        {"ends that meet on the grid: the circle", Arc("0", 0, 0, 2.5, 270, 269.99999427), {{0, -50, C}, {0, 0, C}}},
+        {"equal angles: nothing", Arc("0", 0, 0, 10, 30, 30), {}},
         {"arc in one hundredth", Arc("0", 0, 0, 10, 12.341, 12.349), {}},
+        {"three quarters in two halves", Arc("0", 0, 0, 10, 0, 270),
+         {{200, 0, A}, {77, 185, A}, {-141, 141, A}, {-185, -77, A}, {0, -200, A}}},
+        {"ends apart after 359.9 degrees: two halves", Arc("0", 0, 0, 100, 0, 359.9),
+         {{2000, 0, A}, {1, 2000, A}, {-2000, 2, A}, {-3, -2000, A}, {2000, -3, A}}},
         {"arc of radius 0", Arc("0", 5, 5, 0, 0, 90), {}},
         {"negative radius", Arc("0", 0, 0, -10, 0, 180), {{200, 0, A}, {0, 200, A}, {-200, 0, A}}},
         {"circle", Circle("0", 1, 2, 3), {{80, 40, C}, {20, 40, C}}},
@@ -253,6 +282,116 @@ TEST(DxfImportConversion, SolidsAndControlPointSplines) {
     EXPECT_TRUE(Convert(Drawing(ControlSpline("0", {{0, 0}, {10, 20}}))).empty());
 }
 
+// The curve that a punch-point list draws, sampled at one engine unit.
+std::vector<CPoint> Drawn(const dxf::CPunchList& l) {
+    std::vector<CPoint> out;
+    EXPECT_EQ(SamplePolyline(l, 1.0, PRI_POINT, 40000, out), err::SUCCESS);
+    return out;
+}
+bool Passes(const std::vector<CPoint>& drawn, double x, double y) {
+    for (const CPoint& p : drawn)
+        if (std::hypot(p.x - x, p.y - y) <= 1.5) return true;
+    return false;
+}
+
+TEST(DxfImportConversion, EllipticalArcsAreSplineRunsFromStartToEnd) {
+    const double pi = 3.141592653589793;
+    struct Case {
+        const char* what;
+        Groups entity;
+        CPoint first, middle, last;  // the arc's start, the point halfway along its parameters, its end
+    };
+    // centre (0, 0), major axis (10, 0), ratio 0.5: the point at u is (200 cos u, 100 sin u)
+    const Case cases[] = {
+        {"quarter", EllipticArc(0, 0, 10, 0, 0.5, 0, pi / 2), {200, 0}, {141, 71}, {0, 100}},
+        {"quarter through 0", EllipticArc(0, 0, 10, 0, 0.5, 1.5 * pi, 0), {0, -100}, {141, -71}, {200, 0}},
+        {"three quarters from the end param back round", EllipticArc(0, 0, 10, 0, 0.5, pi / 2, 0), {0, 100}, {-141, -71}, {200, 0}},
+        {"negative parameters", EllipticArc(0, 0, 10, 0, 0.5, -pi, -pi / 2), {-200, 0}, {-141, -71}, {0, -100}},
+        {"major axis upwards: the minor one points left", EllipticArc(0, 0, 0, 10, 0.5, 0, pi / 2), {0, 200}, {-71, 141}, {-100, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lists = Convert(Drawing(c.entity));
+        ASSERT_EQ(lists.size(), 1u);
+        const auto& l = lists[0];
+        ASSERT_GE(l.size(), 2u);
+        for (const CPunchPoint& p : l) EXPECT_EQ(p.attr, S);
+        EXPECT_EQ(l.front().Position(), c.first);
+        EXPECT_EQ(l.back().Position(), c.last);
+        const auto drawn = Drawn(l);
+        EXPECT_TRUE(Passes(drawn, c.middle.x, c.middle.y));
+        // Not the whole ellipse: the point opposite the middle is not drawn.
+        EXPECT_FALSE(Passes(drawn, -c.middle.x, -c.middle.y));
+    }
+
+    // Whole ellipses: parameters equal, a whole turn apart, or ends that meet on the grid.
+    const std::vector<Pt> whole = {{200, 0, E}, {0, 0, E}, {0, -100, E}};
+    for (const Groups& g : {EllipticArc(0, 0, 10, 0, 0.5, 1, 1), EllipticArc(0, 0, 10, 0, 0.5, 0.5, 0.5 + 2 * pi),
+                            EllipticArc(0, 0, 10, 0, 0.5, 1, 1 - 1e-6)}) {
+        const auto lists = Convert(Drawing(g));
+        ASSERT_EQ(lists.size(), 1u);
+        ExpectList(lists[0], whole);
+    }
+    // An arc shorter than the grid: nothing.
+    EXPECT_TRUE(Convert(Drawing(EllipticArc(0, 0, 10, 0, 0.5, 1, 1 + 1e-5))).empty());
+}
+
+TEST(DxfImportConversion, BSplinesFollowTheirKnots) {
+    const std::vector<std::pair<double, double>> c = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    // One clamped cubic span is the Bezier curve of its control points: through (5, 7.5) at t = 0.5,
+    // leaving upwards and arriving downwards.
+    const auto one = Convert(Drawing(KnotSpline(3, c, {0, 0, 0, 0, 1, 1, 1, 1})));
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_GE(one[0].size(), 2u);
+    for (const CPunchPoint& p : one[0]) EXPECT_EQ(p.attr, S);
+    EXPECT_TRUE(one[0].front() == (Pt{0, 0, S}));
+    EXPECT_TRUE(one[0].back() == (Pt{200, 0, S}));
+    EXPECT_EQ(one[0].front().tangentX, 0);
+    EXPECT_EQ(one[0].front().tangentY, 20000);
+    EXPECT_EQ(one[0].back().tangentY, -20000);
+    EXPECT_TRUE(Passes(Drawn(one[0]), 100, 150));
+
+    // Unclamped uniform knots: the curve runs from (1/6)(P0 + 4 P1 + P2) to (1/6)(P1 + 4 P2 + P3).
+    const auto open = Convert(Drawing(KnotSpline(3, {{0, 0}, {0, 12}, {12, 12}, {12, 0}}, {0, 1, 2, 3, 4, 5, 6, 7})));
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_TRUE(open[0].front() == (Pt{40, 200, S}));
+    EXPECT_TRUE(open[0].back() == (Pt{200, 200, S}));
+
+    // Degree 1: the control polygon as LINE points.
+    const auto polygon = Convert(Drawing(KnotSpline(1, c, {0, 0, 1, 2, 3, 3})));
+    ASSERT_EQ(polygon.size(), 1u);
+    ExpectList(polygon[0], {{0, 0, L}, {0, 200, L}, {200, 200, L}, {200, 0, L}});
+
+    // In a block reference turned by 90 degrees the tangents turn with the points.
+    const Groups blocks = Block("S", 0, 0, KnotSpline(3, c, {0, 0, 0, 0, 1, 1, 1, 1}));
+    const auto turned = Convert(Drawing(RotatedInsert("S", "0", 0, 0, 90), &blocks));
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_TRUE(turned[0].back() == (Pt{0, 200, S}));
+    EXPECT_EQ(turned[0].front().tangentX, -20000);
+    EXPECT_EQ(turned[0].front().tangentY, 0);
+    EXPECT_EQ(turned[0].back().tangentX, 20000);
+
+    // Knots that make no B-spline: the cubic Bezier pieces of the control points (21 samples).
+    struct Bad {
+        const char* what;
+        int degree;
+        std::vector<double> knots;
+    };
+    const Bad bad[] = {
+        {"no knots", 3, {}},
+        {"one knot short", 3, {0, 0, 0, 0, 1, 1, 1}},
+        {"decreasing", 3, {0, 0, 0, 1, 0, 1, 1, 1}},
+        {"no span", 3, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"degree 0", 0, {0, 0, 0, 0}},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        const auto lists = Convert(Drawing(KnotSpline(b.degree, c, b.knots)));
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_EQ(lists[0].size(), 21u);
+    }
+}
+
 TEST(DxfImportConversion, FitPointSplinesAreSampledThroughTheirFitPoints) {
     const auto lists = Convert(Drawing(FitSpline("0", {{0, 0}, {10, 10}, {20, 0}, {30, 10}})));
     ASSERT_EQ(lists.size(), 1u);
@@ -276,7 +415,8 @@ TEST(DxfImportConversion, BlockReferences) {
     const Groups blocks = Concat({Block("B", 0, 0, Line("0", 0, 0, 10, 0)), Block("BASE", 5, 5, Line("0", 5, 5, 15, 5)),
                                   Block("SHAPES", 0, 0, Concat({Solid("0", {{0, 0}, {1, 0}, {0, 1}}),
                                                                 ControlSpline("0", {{0, 0}, {10, 20}, {20, 0}})})),
-                                  Block("OUTER", 0, 0, RotatedInsert("B", "0", 1, 0, 90))});
+                                  Block("OUTER", 0, 0, RotatedInsert("B", "0", 1, 0, 90)),
+                                  Block("TINY", 0, 0, Concat({EllipticArc(0, 0, 0.01, 0, 0.5, 0, 1), Line("0", 0, 0, 10, 0)}))});
     struct Case {
         const char* what;
         Groups inserts;
@@ -289,6 +429,14 @@ TEST(DxfImportConversion, BlockReferences) {
         {"nested rotations add up", RotatedInsert("OUTER", "0", 0, 0, 90), {{{0, 20, L}, {-200, 20, L}}}},
         {"scaled reference: nothing", Concat({Insert("B", "0", 0, 0), {{41, "2.0"}}}), {}},
         {"arrayed reference: nothing", Concat({Insert("B", "0", 0, 0), {{70, "2"}, {44, "5.0"}}}), {}},
+        {"three rows: an array", Concat({Insert("B", "0", 0, 0), {{71, "3"}}}), {}},
+        {"mirrored reference: nothing", Concat({Insert("B", "0", 0, 0), {{42, "-1.0"}}}), {}},
+        {"spacing 1.0 without counts: a plain reference", Concat({Insert("B", "0", 0, 0), {{44, "1.0"}, {45, "1.0"}}}),
+         {{{0, 0, L}, {200, 0, L}}}},
+        {"spacing 1.0 beside counts of 1", Concat({Insert("B", "0", 0, 0), {{70, "1"}, {71, "1"}, {44, "1.0"}, {45, "1.0"}}}),
+         {{{0, 0, L}, {200, 0, L}}}},
+        {"a curve that comes to nothing leaves the next object turned", RotatedInsert("TINY", "0", 0, 0, 90),
+         {{{0, 0, L}, {0, 200, L}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -427,7 +575,7 @@ TEST_F(DxfImport, FailuresAndTheirCodes) {
     // Selected layers without objects: no extent.
     EXPECT_EQ(Extract(good, Layers({{"NOPE", false}}), ex), err::FAIL_OUTLINE_MASK_OUT_OF_RANGE);
     // Only zero-length lines: nothing to import.
-    EXPECT_EQ(Extract(Drawing(Concat({Line("0", 1, 1, 1, 1), Arc("0", 0, 0, 1, 0, 360)})), CDxfOptions(), ex),
+    EXPECT_EQ(Extract(Drawing(Concat({Line("0", 1, 1, 1, 1), Arc("0", 0, 0, 1, 30, 30)})), CDxfOptions(), ex),
               err::FAIL_NO_STITCH);
     // Placed too far out or too large.
     EXPECT_EQ(Extract(Drawing(Line("0", 0, 0, 50001, 0)), CDxfOptions(), ex), err::FAIL_OUTLINE_MASK_OUT_OF_RANGE);

@@ -282,6 +282,147 @@ def write_import_set(out_dir):
         json.dump(manifest, f, indent=1)
 
 
+# ------------------------------------------------------------------ curves
+
+def curve_cases():
+    """(layer, kind, how to add it) per case; kind is what the import makes of it: "none",
+    "circle", "ellipse" or "polyline". Each case is on a layer of its own."""
+    c = (10.0, 20.0)
+    cases = []
+
+    def ellipse(name, major, ratio, start, end, kind="polyline"):
+        cases.append((name, kind, lambda m, l: m.add_ellipse(c, major_axis=major, ratio=ratio, start_param=start,
+                                                             end_param=end, dxfattribs={"layer": l})))
+
+    q = math.pi / 2
+    ellipse("E_QUARTER", (12, 0), 0.5, 0.0, q)
+    ellipse("E_QUARTER_THROUGH_ZERO", (12, 0), 0.5, 3 * q, 0.0)
+    ellipse("E_HALF_UPPER", (12, 0), 0.5, 0.0, math.pi)
+    ellipse("E_HALF_LOWER", (12, 0), 0.5, math.pi, 0.0)
+    ellipse("E_ROTATED_QUARTER", (6, 8), 0.4, 0.25 * math.pi, 0.75 * math.pi)
+    ellipse("E_ROTATED_HALF_THROUGH_ZERO", (-8, 6), 0.3, 5.5, 2.36)
+    ellipse("E_NEGATIVE_PARAMS", (0, 9), 0.6, -2.0, -0.5)
+    ellipse("E_ENDS_MEET", (12, 0), 0.5, 0.3, 0.3 + 2 * math.pi - 1e-9, kind="ellipse")
+
+    def arc(name, centre, r, a0, a1, kind):
+        cases.append((name, kind, lambda m, l: m.add_arc(centre, r, a0, a1, dxfattribs={"layer": l})))
+
+    arc("A_ALMOST_FULL", (10, 10), 2.5, 270, 269.99999427, "circle")
+    arc("A_ALMOST_FULL_OFF_GRID", (3.33, -7.77), 4.1, 45, 44.99999, "circle")
+    arc("A_FULL", (10, 10), 2.5, 0, 360, "circle")
+    arc("A_FULL_NEGATIVE", (10, 10), 6, -90, 270, "circle")
+    arc("A_NO_SWEEP", (10, 10), 2.5, 30, 30, "none")
+    arc("A_LARGE_ALMOST_FULL", (0, 0), 100, 0, 359.9, "polyline")
+    arc("A_THREE_QUARTERS", (-5, 5), 7.5, 10, 280, "polyline")
+
+    def spline(name, make):
+        cases.append((name, "polyline", make))
+
+    wave = [(6 * math.cos(a) * (1 + 0.25 * math.sin(5 * a)), 6 * math.sin(a) * (1 + 0.25 * math.sin(5 * a)))
+            for a in (i * 1.75 * math.pi / 24 for i in range(25))]
+    spline("S_CLAMPED_25", lambda m, l: m.add_open_spline(wave, degree=3, dxfattribs={"layer": l}))
+    corner = [(0, 0), (2, 4), (5, 5), (7, 2), (8, 6), (10, 8), (12, 3), (14, 5), (15, 0), (18, 2)]
+    spline("S_REPEATED_KNOTS", lambda m, l: m.add_open_spline(
+        corner, degree=3, knots=[0, 0, 0, 0, 1, 2, 2, 3, 3, 3, 4, 4, 4, 4], dxfattribs={"layer": l}))
+    spline("S_DEGREE_2_UNEVEN_KNOTS", lambda m, l: m.add_open_spline(
+        corner[:7], degree=2, knots=[0, 0, 0, 0.5, 2, 2.25, 4, 5, 5, 5], dxfattribs={"layer": l}))
+    spline("S_DEGREE_1", lambda m, l: m.add_open_spline(corner[:5], degree=1, dxfattribs={"layer": l}))
+
+    def closed(m, l):
+        s = m.add_spline(dxfattribs={"layer": l})
+        s.set_closed([(x, y, 0) for x, y in wave[::3]], degree=3)
+        return s
+
+    spline("S_CLOSED_PERIODIC", closed)
+
+    def unclamped(m, l):
+        s = m.add_spline(dxfattribs={"layer": l})
+        s.set_uniform([(x, y, 0) for x, y in corner], degree=3)
+        return s
+
+    spline("S_UNCLAMPED_UNIFORM", unclamped)
+    spline("S_DEGREE_5", lambda m, l: m.add_open_spline(wave[:14], degree=5, dxfattribs={"layer": l}))
+
+    # block references: plain ones with spacing 1.0, a true array, curves in turned and nested blocks
+    def insert(name, block, at, kind="polyline", **attribs):
+        def make(m, l):
+            ref = m.add_blockref(block, at, dxfattribs={"layer": l, **attribs})
+            return ref
+        cases.append((name, kind, make))
+
+    insert("I_SPACING_ONLY", "FRAME", (30, 40), row_spacing=1.0, column_spacing=1.0)
+    insert("I_SPACING_COUNTS_1", "FRAME", (-30, 40), row_spacing=1.0, column_spacing=1.0, row_count=1, column_count=1)
+    insert("I_ARRAY_2_BY_3", "FRAME", (0, -40), "none", row_spacing=12.0, column_spacing=20.0, row_count=3,
+           column_count=2)
+    insert("I_TURNED_CURVES", "CURVES", (40, 10), rotation=30)
+    insert("I_NESTED_TURNED_CURVES", "OUTER_CURVES", (-20, -10), rotation=-50)
+    return cases
+
+
+def define_curve_blocks(doc):
+    frame = doc.blocks.new("FRAME", base_point=(0, 0))
+    frame.add_line((0, 0), (20, 0), dxfattribs={"layer": "0"})
+    frame.add_line((20, 0), (20, 10), dxfattribs={"layer": "0"})
+    frame.add_arc((10, 10), 10, 0, 180, dxfattribs={"layer": "0"})
+    curves = doc.blocks.new("CURVES", base_point=(1, 2))
+    curves.add_open_spline([(1, 2), (3, 7), (6, 1), (9, 6), (12, 2), (13, 8)], degree=3, dxfattribs={"layer": "0"})
+    curves.add_ellipse((5, 5), major_axis=(7, 2), ratio=0.45, start_param=0.4, end_param=2.9,
+                       dxfattribs={"layer": "0"})
+    outer = doc.blocks.new("OUTER_CURVES", base_point=(0, 0))
+    outer.add_blockref("CURVES", (4, 3), dxfattribs={"layer": "0", "rotation": 15})
+
+
+def flat(entity, out):
+    """ezdxf's own flattening of an entity (block references expanded), in engine units."""
+    t = entity.dxftype()
+    if t == "INSERT":
+        for v in entity.virtual_entities():
+            flat(v, out)
+        return
+    if t == "LINE":
+        pts = [entity.dxf.start, entity.dxf.end]
+    elif t == "ARC":
+        pts = list(entity.flattening(0.0005))
+    else:
+        pts = list(entity.flattening(0.0005))
+    if pts:
+        out.append([[p[0] * 20.0, p[1] * 20.0] for p in pts])
+
+
+def write_curve_set(out_dir):
+    doc = ezdxf.new("R2000")
+    define_curve_blocks(doc)
+    msp = doc.modelspace()
+    cases = curve_cases()
+    for name, _, make in cases:
+        doc.layers.add(name)
+        make(msp, name)
+    path = os.path.join(out_dir, "curves.dxf")
+    doc.saveas(path)
+    # ezdxf leaves out counts of 1; write them, as dxflib does, beside the spacing
+    with open(path) as f:
+        text = f.read()
+    at = text.index("I_SPACING_COUNTS_1\n100\nAcDbBlockReference")
+    spacing = text.index(" 44\n", at)
+    text = text[:spacing] + " 70\n1\n 71\n1\n" + text[spacing:]
+    with open(path, "w") as f:
+        f.write(text)
+    doc = ezdxf.readfile(path)
+    by_layer = {}
+    for e in doc.modelspace():
+        by_layer.setdefault(e.dxf.layer, []).append(e)
+    expected = []
+    for name, kind, _ in cases:
+        curves = []
+        for e in by_layer.get(name, []):
+            flat(e, curves)
+        if kind == "none":
+            curves = []
+        expected.append({"layer": name, "kind": kind, "curves": curves})
+    with open(path + ".flat.json", "w") as f:
+        json.dump(expected, f)
+
+
 def write_set(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     manifest = []
@@ -302,6 +443,7 @@ def write_set(out_dir):
                 f.write(data)
             manifest.append({"file": crlf, "expect": exp_name, "version": version})
     write_import_set(out_dir)
+    write_curve_set(out_dir)
     with open(os.path.join(out_dir, "manifest.json"), "w") as f:
         json.dump(manifest, f, indent=1)
 

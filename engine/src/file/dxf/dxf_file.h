@@ -121,10 +121,10 @@ public:
         CDxfFileBlock(CDxfFileBlock&&) = default;
         CDxfFileBlock& operator=(CDxfFileBlock&&) = default;
 
-        // Rows or columns not 1, spacing not 0, or a scale not 1.
+        // More than one row or column, or a scale not 1. The spacing alone makes no array: writers
+        // put spacing 1.0 beside counts of 1 on plain references.
         bool IsArrayedOrScaled() const {
-            return rowCount != 1 || columnCount != 1 || rowSpacing != 0.0 || columnSpacing != 0.0 || scaleX != 1.0 ||
-                   scaleY != 1.0;
+            return rowCount > 1 || columnCount > 1 || scaleX != 1.0 || scaleY != 1.0;
         }
 
         std::string blockName;    // 2

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/bspline.h"
+#include "geometry/curve_fit.h"
 #include "geometry/plane.h"
 #include "geometry/spline.h"
 #include "model/outline.h"
@@ -18,6 +20,9 @@ constexpr double kDegree = kPi * 0.005555555555555556;  // radians per degree
 constexpr double kEngineUnitMm = 0.05;
 constexpr double kPlacedLimit = 1'000'000.0;
 constexpr double kPlacedSpan = 2'000'000.0;
+// Largest distance (engine units) between a curve and the spline segments it becomes, besides the
+// rounding of their end points to the grid.
+constexpr double kCurveTolerance = 0.2;
 
 DPoint Add(const DPoint& a, const DPoint& b) { return DPoint{a.x + b.x, a.y + b.y}; }
 DPoint Sub(const DPoint& a, const DPoint& b) { return DPoint{a.x - b.x, a.y - b.y}; }
@@ -125,14 +130,49 @@ void Extend(const F::CObjectList& list, const CLayerFilter& filter, const DPoint
 
 // ---------------------------------------------------------------- conversion
 
-bool SameHundredths(double a, double b) { return std::trunc(a * 100.0) == std::trunc(b * 100.0); }
-
-// Hundredths of a degree, truncated, in 0..35999.
-double AngleHundredths(double degrees) {
-    double h = std::fmod(std::trunc(degrees * 100.0), 36000.0);
-    if (h < 0.0) h += 36000.0;
-    return h;
+// T(p) before rounding.
+CPointD Placed(const CPlacement& pl, const DPoint& p, const DPoint& offset) {
+    return CPointD((p.x + offset.x + pl.center.x) * pl.unitFactor * pl.scale / kEngineUnitMm,
+                   (p.y + offset.y + pl.center.y) * pl.unitFactor * pl.scale / kEngineUnitMm);
 }
+
+// A block reference's rotation: about the converted insertion point.
+struct CTurn {
+    double cs = 1.0, sn = 0.0;
+    CPointD about;
+
+    CPointD Point(const CPointD& p) const {
+        const double x = p.x - about.x, y = p.y - about.y;
+        return CPointD(about.x + x * cs - y * sn, about.y + x * sn + y * cs);
+    }
+    CPointD Vector(const CPointD& v) const { return CPointD(v.x * cs - v.y * sn, v.x * sn + v.y * cs); }
+};
+
+// An elliptical arc in engine units: centre + major cos u + minor sin u for u from start over
+// sweep, in pieces of at most a quarter turn.
+class CEllipticArc : public CPiecewiseCurve {
+public:
+    CEllipticArc(const CPointD& centre, const CPointD& major, const CPointD& minor, double start, double sweep)
+        : centre_(centre), major_(major), minor_(minor), start_(start),
+          pieces_(static_cast<size_t>(std::max(1.0, std::ceil(sweep / kHalfPi - 1e-9)))),
+          step_(sweep / static_cast<double>(pieces_)) {}
+
+    size_t PieceCount() const override { return pieces_; }
+    void Evaluate(size_t piece, double t, CPointD& point, CPointD& derivative) const override {
+        const double u = start_ + step_ * (static_cast<double>(piece) + t);
+        const double c = std::cos(u), s = std::sin(u);
+        point = centre_ + major_ * c + minor_ * s;
+        derivative = (minor_ * c - major_ * s) * step_;
+    }
+
+private:
+    CPointD centre_, major_, minor_;
+    double start_;
+    size_t pieces_;
+    double step_;
+};
+
+bool SameHundredths(double a, double b) { return std::trunc(a * 100.0) == std::trunc(b * 100.0); }
 
 double ReduceDegrees(double degrees) {
     double a = std::fmod(degrees, 360.0);
@@ -157,6 +197,7 @@ public:
             }
             if (!filter_.Pass(EffectiveLayer(o, holder))) continue;
             CPunchList list;
+            turnedList_ = false;
             switch (o.GetType()) {
                 case F::OBJ_LINE: Line(static_cast<const F::CDxfFileLine&>(o), d, list); break;
                 case F::OBJ_ARC: Arc(static_cast<const F::CDxfFileArc&>(o), d, list); break;
@@ -171,11 +212,35 @@ public:
             if (list.empty()) continue;
             if (!Take(list.size())) return;
             out_.push_back(std::move(list));
+            turned_.push_back(turnedList_);
         }
     }
 
 private:
     CPoint T(const DPoint& p, const DPoint& d) const { return placement_.Convert(p, d); }
+    // A point and a drawing-unit vector placed and turned by the block references around them, not
+    // rounded (for curves that round their points once, in their final place).
+    CPointD Exact(const DPoint& p, const DPoint& d) const {
+        CPointD q = Placed(placement_, p, d);
+        for (auto it = turns_.rbegin(); it != turns_.rend(); ++it) q = it->Point(q);
+        return q;
+    }
+    CPointD ExactVector(const DPoint& v) const {
+        const double f = placement_.unitFactor * placement_.scale / kEngineUnitMm;
+        CPointD q(v.x * f, v.y * f);
+        for (auto it = turns_.rbegin(); it != turns_.rend(); ++it) q = it->Vector(q);
+        return q;
+    }
+    // Appends the curve as a spline run; the list is then in its final place.
+    void AppendCurve(const CPiecewiseCurve& curve, CPunchList& list) {
+        turnedList_ = true;
+        if (!AppendCurveAsSplines(curve, kCurveTolerance, budget_, list)) {
+            exhausted_ = true;
+            list.clear();
+            return;
+        }
+        if (list.size() < 2) list.clear();
+    }
 
     // Takes n points from the budget; false (and exhausted) when it does not hold them.
     bool Take(size_t n) {
@@ -210,21 +275,41 @@ private:
         list.emplace_back(b.x, b.y, CPunchPoint::LINE);
     }
 
+    // An ARC runs counterclockwise from its start angle to its end angle. Equal angles give
+    // nothing; angles a whole number of turns apart, or whose ends meet on the grid after more than
+    // half a turn, give the circle from the start point; more than half a turn is made of two
+    // halves, each a three-point arc that the grid cannot bend.
     void Arc(const F::CDxfFileArc& a, const DPoint& d, CPunchList& list) const {
         double start = a.startAngle, end = a.endAngle;
         if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(a.radius)) return;
+        if (a.radius == 0.0 || start == end) return;
         if (start < 0.0) start += 360.0;
         if (end < 0.0) end += 360.0;
-        if (a.radius == 0.0 || AngleHundredths(start) == AngleHundredths(end)) return;
         start = ReduceDegrees(start);
         end = ReduceDegrees(end);
-        const double middle = start < end ? (start + end) / 2.0 : (start - 360.0 + end) / 2.0;
         const double r = std::fabs(a.radius);
         auto at = [&](double deg) {
             const double phi = deg * kDegree;
             return T(DPoint{a.center.x + r * std::cos(phi), a.center.y + r * std::sin(phi)}, d);
         };
-        AppendThreePoints(at(start), at(middle), at(end), list);
+        const double sweep = start < end ? end - start : end + 360.0 - start;
+        const CPoint first = at(start), last = at(end);
+        if (start == end || (first == last && sweep > 180.0)) {
+            const CPoint centre = T(a.center, d);
+            if (first == centre) return;
+            list.emplace_back(first.x, first.y, CPunchPoint::CIRCLE);
+            list.emplace_back(centre.x, centre.y, CPunchPoint::CIRCLE);
+            return;
+        }
+        if (sweep <= 180.0) {
+            const double middle = start < end ? (start + end) / 2.0 : (start - 360.0 + end) / 2.0;
+            AppendThreePoints(first, at(middle), last, list);
+            return;
+        }
+        const double quarter = sweep / 4.0;
+        PushThree(list, first, at(start + quarter), at(start + 2.0 * quarter));
+        PushThree(list, at(start + 2.0 * quarter), at(start + 3.0 * quarter), last);
+        if (list.size() < 2) list.clear();
     }
 
     void Circle(const F::CDxfFileCircle& c, const DPoint& d, CPunchList& list) const {
@@ -236,7 +321,36 @@ private:
         list.emplace_back(centre.x, centre.y, CPunchPoint::CIRCLE);
     }
 
-    void Ellipse(const F::CDxfFileEllipse& e, const DPoint& d, CPunchList& list) const {
+    // A partial ELLIPSE (start and end parameters not equal and not a whole turn apart, its ends
+    // apart on the grid) becomes a spline run along the arc, counterclockwise from the start; any
+    // other the whole ellipse.
+    void Ellipse(const F::CDxfFileEllipse& e, const DPoint& d, CPunchList& list) {
+        const double len = std::hypot(e.majorAxis.x, e.majorAxis.y);
+        if (len > 0.0 && std::isfinite(len) && std::isfinite(e.ratio) && e.ratio != 0.0 &&
+            std::isfinite(e.startParam) && std::isfinite(e.endParam) && e.startParam != e.endParam) {
+            double start = std::fmod(e.startParam, kTwoPi);
+            if (start < 0.0) start += kTwoPi;
+            double end = std::fmod(e.endParam, kTwoPi);
+            if (end < 0.0) end += kTwoPi;
+            if (start != end) {
+                const double sweep = start < end ? end - start : end + kTwoPi - start;
+                // The minor axis: the major one turned counterclockwise by a quarter turn, times the ratio.
+                const DPoint minorAxis{-e.majorAxis.y * e.ratio, e.majorAxis.x * e.ratio};
+                const CEllipticArc arc(Exact(e.center, d), ExactVector(e.majorAxis), ExactVector(minorAxis), start,
+                                       sweep);
+                CPointD p0, p1, unused;
+                arc.Evaluate(0, 0.0, p0, unused);
+                arc.Evaluate(arc.PieceCount() - 1, 1.0, p1, unused);
+                if (!(RoundPoint(p0) == RoundPoint(p1) && sweep > kPi)) {
+                    AppendCurve(arc, list);
+                    return;
+                }
+            }
+        }
+        WholeEllipse(e, d, list);
+    }
+
+    void WholeEllipse(const F::CDxfFileEllipse& e, const DPoint& d, CPunchList& list) const {
         const double len = std::hypot(e.majorAxis.x, e.majorAxis.y);
         const CPoint c = T(e.center, d);
         const CPoint m = T(Add(e.center, e.majorAxis), d);
@@ -349,6 +463,11 @@ private:
             return;
         }
         const auto& c = s.controlPoints;
+        if (CBezierPieces::IsValid(s.degree, c.size(), s.knots)) {
+            BSpline(s, d, list);
+            return;
+        }
+        // Without a knot vector to go by: cubic Bezier pieces on the control points.
         if (c.size() < 3) return;
         if (!Fits(c.size() / 3 * 21 + 21)) return;
         std::vector<DPoint> samples;
@@ -375,20 +494,43 @@ private:
         if (list.size() < 2) list.clear();
     }
 
+    // A non-rational B-spline (the weights of a rational one are not read: taken as equal): each
+    // knot span's Bezier piece, degree 1 as LINE points, higher degrees as a spline run.
+    void BSpline(const F::CDxfFileSpline& s, const DPoint& d, CPunchList& list) {
+        std::vector<CPointD> points;
+        points.reserve(s.controlPoints.size());
+        for (const DPoint& p : s.controlPoints) points.push_back(Exact(p, d));
+        const CBezierPieces pieces(s.degree, points, s.knots);
+        if (s.degree > 1) {
+            AppendCurve(pieces, list);
+            return;
+        }
+        turnedList_ = true;
+        if (!Fits(pieces.PieceCount() + 1)) return;
+        list.reserve(pieces.PieceCount() + 1);
+        for (size_t i = 0; i < pieces.PieceCount(); ++i) {
+            const CPointD* b = pieces.Bezier(i);
+            if (i == 0) Push(list, RoundPoint(b[0]), CPunchPoint::LINE);
+            Push(list, RoundPoint(b[1]), CPunchPoint::LINE);
+        }
+        if (list.size() < 2) list.clear();
+    }
+
     void Block(const F::CDxfFileBlock& b, const DPoint& d, std::string_view layer) {
         if (b.IsArrayedOrScaled() || b.objects.empty()) return;
         const size_t first = out_.size();
-        Objects(b.objects, BlockOffset(b, d), layer);
-        if (b.rotation == 0.0 || first == out_.size()) return;
         const double phi = b.rotation * kDegree;
-        if (!std::isfinite(phi)) {
-            out_.resize(first);  // no direction to turn the objects to
-            return;
-        }
+        if (!std::isfinite(phi)) return;  // no direction to turn the objects to
+        const bool turned = b.rotation != 0.0;
         const double cs = std::cos(phi), sn = std::sin(phi);
         const CPoint P = T(b.insertionPoint, d);
+        if (turned) turns_.push_back(CTurn{cs, sn, CPointD(P)});
+        Objects(b.objects, BlockOffset(b, d), layer);
+        if (!turned) return;
+        turns_.pop_back();
         const double px = P.x, py = P.y;
         for (size_t k = first; k < out_.size(); ++k) {
+            if (turned_[k - base_]) continue;  // already in place
             for (CPunchPoint& p : out_[k]) {
                 const double x = p.x - px, y = p.y - py;
                 p.x = RoundCoord(px + x * cs - y * sn);
@@ -400,6 +542,10 @@ private:
     const CLayerFilter& filter_;
     const CPlacement& placement_;
     std::vector<CPunchList>& out_;
+    const size_t base_ = out_.size();
+    std::vector<bool> turned_;  // per list from base_: made in its final place (block rotations applied)
+    bool turnedList_ = false;   // the list being made is so
+    std::vector<CTurn> turns_;  // rotations of the block references being converted, outermost first
     size_t budget_ = kMaxConvertedPoints;
     bool exhausted_ = false;
 };
@@ -410,10 +556,7 @@ bool IsDroppedFailure(EErrorCode rc) {
 
 }  // namespace
 
-CPoint CPlacement::Convert(const DPoint& p, const DPoint& offset) const {
-    return CPoint(RoundCoord((p.x + offset.x + center.x) * unitFactor * scale / kEngineUnitMm),
-                  RoundCoord((p.y + offset.y + center.y) * unitFactor * scale / kEngineUnitMm));
-}
+CPoint CPlacement::Convert(const DPoint& p, const DPoint& offset) const { return RoundPoint(Placed(*this, p, offset)); }
 
 void AppendThreePoints(const CPoint& p0, const CPoint& p1, const CPoint& p2, CPunchList& out) {
     auto line = [&](const CPoint& p) { out.emplace_back(p.x, p.y, CPunchPoint::LINE); };
