@@ -7,7 +7,7 @@ export NODE_PATH := /usr/share/nodejs
 ENGINE_NATIVE := $(BUILD)/engine
 ENGINE_WASM := $(BUILD)/engine-wasm
 
-.PHONY: all setup engine engine-wasm ui host test test-engine test-wasm test-host test-ui test-fuzz run clean
+.PHONY: all setup engine engine-wasm ui host test test-engine test-wasm test-host test-ui test-sanitize test-fuzz run clean
 
 all: engine engine-wasm ui host
 
@@ -44,12 +44,17 @@ test-host: host
 test-ui: ui
 	@if [ -f ui/package.json ]; then (cd ui && npm test); fi
 
+# The engine's and the host's test suites again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in $(BUILD)/sanitize; any report fails.
+test-sanitize: setup ui
+	@scripts/test-sanitize.sh "$(BUILD)" "$(JOBS)" "$(CURDIR)/ui/dist"
+
 # Engine fuzzers: a short bounded run of each target (scripts/fuzz.sh SECONDS for longer runs).
 FUZZ_SECONDS ?= 10
 test-fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
-test: test-engine test-wasm test-host test-ui test-fuzz
+test: test-engine test-wasm test-host test-ui test-sanitize test-fuzz
 	@echo "all tests passed"
 
 run: all
