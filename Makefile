@@ -16,7 +16,7 @@ STEP := scripts/step.sh
 HOST_CONFIG = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUI_DIST=$(CURDIR)/ui/dist
 
 .PHONY: all setup setup-run engine engine-wasm ui host host-tests test test-engine test-wasm test-host \
-        test-ui test-fuzz test-scripts run clean
+        test-ui test-sanitize test-fuzz test-scripts run clean
 
 all: engine host-tests
 
@@ -68,6 +68,11 @@ test-host: host-tests
 test-ui: setup ui
 	@if [ -f ui/package.json ]; then (cd ui && npm test); fi
 
+# The engine's and the host's test suites again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in $(BUILD)/sanitize; any report fails.
+test-sanitize: setup ui
+	@scripts/test-sanitize.sh "$(BUILD)" "$(JOBS)" "$(CURDIR)/ui/dist"
+
 # Engine fuzzers: a short bounded run of each target (scripts/fuzz.sh SECONDS for longer runs).
 FUZZ_SECONDS ?= 10
 test-fuzz: setup
@@ -77,7 +82,7 @@ test-fuzz: setup
 test-scripts: setup
 	@python3 -m unittest discover -s scripts/tests -t scripts/tests
 
-test: test-engine test-wasm test-host test-ui test-fuzz test-scripts
+test: test-engine test-wasm test-host test-ui test-sanitize test-fuzz test-scripts
 	@echo "all tests passed"
 
 run: host

@@ -1,5 +1,6 @@
-// EMB reader on arbitrary bytes: reading and converting must answer a status, never crash; a
-// program that was read and can be written again must read back.
+// EMB reader on arbitrary bytes: reading and converting must answer a status, never crash, and
+// hold no more needle points than the bytes can encode; a program that was read and can be
+// written again must read back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (emb.ReadImage(std::vector<uint8_t>(data, data + size), CEmbFile::kReadLimit) != err::SUCCESS) return 0;
     (void)emb.GetModelName();
     if (emb.ToOutlines(machine) != err::SUCCESS) return 0;
+    // Memory follows what the file holds: no more room for needle points than it has 4-byte
+    // records, whatever lengths it declares.
+    size_t room = 0;
+    for (const COutline& o : emb.GetOutlines()) room += o.needlePoints.capacity();
+    if (room > size / 4) std::abort();
 
     CEmbFile out;
     out.SetBlockBufferSize(1u << 20);

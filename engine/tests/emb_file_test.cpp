@@ -657,6 +657,68 @@ TEST(EmbFile, HeadersOnlyIsAProgramWithoutOutlines) {
     EXPECT_EQ(ReadOutlines(f.Bytes(), read), err::DONE_NOTHING);
 }
 
+// ---------------------------------------------------------------- memory
+
+namespace {
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+TEST(EmbFile, ReservesForTheNeedlePointsTheRunsHoldNotForTheDeclaredLength) {
+    // 19 needle points, then 4 MiB of zeros that the outline's needle data and the stitch block
+    // are declared to span: a zero header ends the runs.
+    std::vector<CNeedlePoint> points{NP(0, 0, CNeedlePoint::ATTR_NONE)};
+    for (int i = 1; i < 19; ++i) points.push_back(NP(i * 10, i % 3));
+    const COutlineList program{VirtualOutline(points)};
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(MakeImage(program, bytes), err::SUCCESS);
+    const size_t pad = 4u << 20;
+    bytes.resize(bytes.size() + pad, 0);
+    Put32(bytes, 54, Get32(bytes, 54) + pad);                                // stitch-block size
+    Put32(bytes, 2332 + 10, Get32(bytes, 2332 + 10) + pad);                  // the record's needle data
+
+    CEmbFile emb;
+    ASSERT_EQ(emb.ReadImage(bytes, CEmbFile::kReadLimit), err::SUCCESS);
+    ASSERT_EQ(emb.ToOutlines(CMachine()), err::SUCCESS);
+    const COutlineList& read = emb.GetOutlines();
+    ASSERT_EQ(read.size(), 1u);
+    ExpectSameNeedlePoints(program[0], read[0]);
+    // Room for what the runs hold; the declared length would have asked for a million points.
+    EXPECT_LE(read[0].needlePoints.capacity(), 2 * points.size());
+}
+
+TEST(EmbFile, RecordsThatShareTheirNeedleDataAreRefused) {
+    // One outline of 1000 points, then its record 999 times more, every copy pointing at the same
+    // needle data: 64 bytes of record would stand for 40 KB of needle points each.
+    std::vector<CNeedlePoint> points{NP(0, 0, CNeedlePoint::ATTR_NONE)};
+    for (int i = 1; i < 1000; ++i) points.push_back(NP(i % 100, i / 100));
+    const COutlineList program{VirtualOutline(points)};
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(MakeImage(program, bytes), err::SUCCESS);
+    const uint32_t recordLength = Get32(bytes, 2332 + 2);
+    ASSERT_EQ(Get32(bytes, 38), recordLength);  // the one record is the outline block
+
+    const auto withCopies = [&](size_t copies) {
+        const std::vector<uint8_t> record(bytes.begin() + 2332, bytes.begin() + 2332 + recordLength);
+        std::vector<uint8_t> b(bytes);
+        for (size_t i = 0; i < copies; ++i) b.insert(b.begin() + 2332 + recordLength, record.begin(), record.end());
+        const uint32_t grown = static_cast<uint32_t>(copies * recordLength);
+        Put32(b, 38, Get32(b, 38) + grown);  // outline-block size
+        Put32(b, 50, Get32(b, 50) + grown);  // stitch-block offset
+        return b;
+    };
+    COutlineList read;
+    EXPECT_EQ(ReadOutlines(withCopies(0), read), err::SUCCESS);
+    EXPECT_EQ(read.size(), 1u);
+    EXPECT_EQ(ReadOutlines(withCopies(1), read), err::FAIL);
+    EXPECT_EQ(ReadOutlines(withCopies(999), read), err::FAIL);
+}
+
 // ---------------------------------------------------------------- editor side
 
 namespace {

@@ -419,6 +419,35 @@ TEST(SewFile, ReaderAcceptsUpToTheMaximumStitchCount) {
     EXPECT_FALSE(Decode(bytes, read, 2));
 }
 
+TEST(SewFile, ReaderReservesForTheMovesTheRecordsHoldNotForTheBlockLength) {
+    // A stitch block of 800 KB whose records make a single stitch: moves of length zero, codes
+    // without a meaning, moves that come back to where they started (a point each at most).
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> filler;
+        size_t room;  // for the filler's records
+    };
+    const Case cases[] = {
+        {"moves of length zero", {0x60, 0}, 0},
+        {"unknown codes", {0xE5, 7}, 0},
+        {"moves there and back", {0x62, 1, 0x46, 1}, 400000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> records;
+        while (records.size() < 800000) records.insert(records.end(), c.filler.begin(), c.filler.end());
+        records.insert(records.end(), {0x60, 1});
+        CSewFile sew;
+        ASSERT_TRUE(sew.ReadImage(FileWithRecords(records).Bytes(), 1048576));
+        ASSERT_TRUE(sew.DecodeStitches(100));
+        const std::vector<CNeedlePoint>& read = sew.GetNeedleList();
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read.back().Position(), CPoint(11, -20));
+        // A point takes a move record of non-zero magnitude.
+        EXPECT_LE(read.capacity(), c.room + 2);
+    }
+}
+
 // ---------------------------------------------------------------- reader refusals
 
 TEST(SewFile, ReaderRefusesMalformedImages) {

@@ -291,7 +291,11 @@ EErrorCode CProgramEditor::CommitNeedlePointEdit(EStatus status) {
     const CPointIndex before = needlePointEdit_->GetPosition();
     const EErrorCode rc = needlePointEdit_->Execute(programData_->GetOutlines(), *machine_, false, out);
     if (rc == err::SUCCESS || rc == err::SUCCESS_DELETE_START_POINT || rc == err::SUCCESS_MOVE_START_POINT) {
-        const CPoint movedStart = programData_->GetStartPoint() + needlePointEdit_->GetParams().moveVector;
+        // Only a move takes the start point along; the vector is whatever the last move set (a
+        // refused one too), so any other edit leaves it alone. MoveNeedlePoints has checked
+        // that the moved start point fits.
+        CPoint movedStart = programData_->GetStartPoint();
+        if (rc == err::SUCCESS_MOVE_START_POINT) movedStart = movedStart + needlePointEdit_->GetParams().moveVector;
         const EErrorCode commit = programData_->CommitOutlines(out, rc == err::SUCCESS_DELETE_START_POINT);
         if (commit == err::SUCCESS) {
             if (rc == err::SUCCESS_MOVE_START_POINT) programData_->SetStartPoint(movedStart, false);

@@ -798,11 +798,29 @@ public:
         }
     }
 
-    // Needle data of one outline: points into out, codes through pending.
+    // The most needle points that the runs of one outline's needle data add: every point record of
+    // the feed and stitch runs that the decoding walks (it stops at the same headers). The length
+    // declared for the data says nothing about how much of it holds runs.
+    size_t CountNeedlePoints(size_t at, size_t length) const {
+        const uint8_t* q = image_ + at;
+        const uint8_t* end = q + length;
+        size_t points = 0;
+        while (q < end && static_cast<size_t>(end - q) >= kRunHeader) {
+            const size_t count = U16(q + 12);
+            if (q[0] != kRunHeader || count == 0) break;
+            const uint8_t* recs = q + kRunHeader;
+            if (static_cast<size_t>(end - recs) / 4 < count) break;
+            if (q[11] == 8 && (q[3] == kRunFeed || q[3] == kRunStitch)) points += count - 1;
+            q = recs + 4 * count;
+        }
+        return points;
+    }
+
+    // Needle data of one outline: points into out (which has room for CountNeedlePoints more),
+    // codes through pending.
     void DecodeNeedleData(size_t at, size_t length, std::vector<CNeedlePoint>& out, CPendingCodes& pending) const {
         const uint8_t* q = image_ + at;
         const uint8_t* end = q + length;
-        out.reserve(out.size() + length / 4);  // at most one point per record
         while (q < end) {
             if (static_cast<size_t>(end - q) < kRunHeader) return Fail();
             const size_t count = U16(q + 12);
@@ -843,7 +861,7 @@ public:
     }
 
 private:
-    // The points of n point records; out has room for them (the caller reserves a point per record).
+    // The points of n point records; out has room for them (see CountNeedlePoints).
     void AppendRunPoints(const uint8_t* rec, size_t n, ENeedlePointAttr attr, std::vector<CNeedlePoint>& out) const {
         for (const uint8_t* const end = rec + 4 * n; rec != end; rec += 4) {
             out.emplace_back(static_cast<int>(ToEngine(I16(rec)) - origin_.x),
@@ -1114,6 +1132,10 @@ EErrorCode CEmbFile::ToOutlines(const CMachine& machine) {
     COutlineList list;
     CPendingCodes pending;
     std::vector<CNeedlePoint> points;
+    // Each needle point comes from a point record of its own unless records share their needle
+    // data: the records of the stitch block bound the points of all outlines, and so the memory
+    // that a file of a given size can ask for.
+    uint64_t recordsLeft = stitchEnd > stitchBlockOffset_ ? (stitchEnd - stitchBlockOffset_) / 4 : 0;
     try {
         uint64_t at = outlineBlockOffset_;
         while (at < blockEnd) {
@@ -1138,7 +1160,13 @@ EErrorCode CEmbFile::ToOutlines(const CMachine& machine) {
             }
 
             points.clear();
-            if (dataLength > 0) reader.DecodeNeedleData(static_cast<size_t>(dataStart), dataLength, points, pending);
+            if (dataLength > 0) {
+                const size_t n = reader.CountNeedlePoints(static_cast<size_t>(dataStart), dataLength);
+                if (n > recordsLeft) return err::FAIL;
+                recordsLeft -= n;
+                points.reserve(n);
+                reader.DecodeNeedleData(static_cast<size_t>(dataStart), dataLength, points, pending);
+            }
             if (reader.Malformed()) return err::FAIL;
             if (pending.Pending()) {
                 if (!points.empty()) {

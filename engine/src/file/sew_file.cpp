@@ -428,21 +428,49 @@ bool CSewFile::ReadImage(std::vector<uint8_t> bytes, int maxFileSize) {
     return true;
 }
 
+namespace {
+// Move records (the kinds with bit 7 clear) of non-zero magnitude: every needle point takes one.
+// Four records at a time, each 16-bit lane of the word counting its own records.
+size_t CountMovingRecords(const uint8_t* d, size_t records) {
+    constexpr uint64_t kControl = 0x0080008000800080ull;  // bit 7 of each control byte
+    constexpr uint64_t kLow7 = 0x7F007F007F007F00ull;     // each magnitude but its bit 7
+    constexpr uint64_t kLanes = 0x0001000100010001ull;
+    size_t n = 0;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (i + 4 <= records) {
+            uint64_t lanes = 0;
+            // Added up while the four lanes' sum still fits one lane.
+            for (size_t k = 0; k < 16383 && i + 4 <= records; ++k, i += 4) {
+                uint64_t w;
+                std::memcpy(&w, d + 2 * i, sizeof w);
+                const uint64_t nonZero = (((w & kLow7) + kLow7) | w) & (kControl << 8);
+                lanes += ((nonZero >> 8) & ~w & kControl) >> 7;
+            }
+            n += static_cast<size_t>((lanes * kLanes) >> 48);
+        }
+    }
+    for (; i < records; ++i) n += (d[2 * i] & 0x80) == 0 && d[2 * i + 1] != 0;
+    return n;
+}
+}  // namespace
+
 bool CSewFile::DecodeStitches(int maxStitches) {
     needles_.clear();
     needlesValid_ = false;
     const Block* stitches = FindBlock(kBlockStitches);
     if (!stitches || !FindBlock(kBlockSummary)) return false;
 
+    const uint8_t* d = image_.data() + stitches->offset;
+    const size_t records = stitches->length / 2;  // a trailing odd byte holds no record
+    // Room for the needle points that the records can make, not for the length of the block.
     std::vector<CNeedlePoint> list;
     try {
-        list.reserve(stitches->length / 2 + 1);
+        list.reserve(CountMovingRecords(d, records) + 1);
     } catch (const std::bad_alloc&) {
         return false;
     }
     list.emplace_back(firstPoint_.x, firstPoint_.y, CNeedlePoint::ATTR_NONE);
-    const uint8_t* d = image_.data() + stitches->offset;
-    const size_t records = stitches->length / 2;  // a trailing odd byte holds no record
     long long stitchCount = 0;
     int triggersAtPoint = 0;
     size_t r = 0;
