@@ -35,7 +35,9 @@ Expected<std::optional<Invoke>> ByteUploads::add_part(std::uint64_t id, const st
   if (size > kMaxBytesPart) return drop(fmt::format("invalid message: a part larger than {} bytes", kMaxBytesPart));
   if (size > upload.length - offset) return drop("invalid message: a byte array longer than declared");
   data.resize(offset + size);  // within the reserved room: no copy
-  if (auto filled = read(data.data() + offset, size); !filled) return drop(filled.error().message);
+  if (size > 0) {  // an empty part has no room to read into (data() may be null)
+    if (auto filled = read(data.data() + offset, size); !filled) return drop(filled.error().message);
+  }
   if (data.size() < upload.length) return std::optional<Invoke>();
   Invoke done = std::move(upload.invoke);
   uploads_.erase(it);

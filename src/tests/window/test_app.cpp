@@ -153,8 +153,14 @@ std::string caption_pixel(GtkWindow* window) {
   return text;
 }
 
+// `data` is a weak pointer to the window: a window closed before the report is due reports nothing.
 gboolean report_caption(gpointer data) {
-  GtkWindow* window = GTK_WINDOW(data);
+  auto* weak = static_cast<GtkWidget**>(data);
+  GtkWidget* widget = *weak;
+  if (widget) g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(weak));
+  delete weak;
+  if (!widget) return G_SOURCE_REMOVE;
+  GtkWindow* window = GTK_WINDOW(widget);
   GtkWidget* bar = gtk_window_get_titlebar(window);
   const char* title = gtk_window_get_title(window);
   fw::Json caption{{"headerBar", bar && GTK_IS_HEADER_BAR(bar)}, {"pixel", caption_pixel(window)},
@@ -167,7 +173,9 @@ gboolean on_map(GtkWidget* widget, GdkEvent*, gpointer) {
   int w = 0, h = 0;
   gtk_window_get_size(GTK_WINDOW(widget), &w, &h);
   print_line("TEST-WINDOW map " + fw::Json{{"width", w}, {"height", h}}.dump());
-  g_timeout_add(300, report_caption, widget);
+  auto* weak = new GtkWidget*(widget);
+  g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(weak));
+  g_timeout_add(300, report_caption, weak);
   return FALSE;
 }
 
