@@ -32,6 +32,6 @@ export default defineConfig({
   preview: { headers: crossOriginIsolation },
   test: {
     environment: 'node',
-    include: ['src/**/*.test.ts'],
+    include: ['src/**/*.test.ts', 'build/**/*.test.ts'],
   },
 });

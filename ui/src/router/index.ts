@@ -85,7 +85,9 @@ async function storedLocale(): Promise<LocaleCode | null> {
 }
 
 /** The start-up language redirect: on the first navigation only, go to the stored language. */
-export async function startupLocaleRedirect(to: RouteLocationNormalized): Promise<string | undefined> {
+export async function startupLocaleRedirect(
+  to: Pick<RouteLocationNormalized, 'path' | 'meta'>,
+): Promise<string | undefined> {
   const initialized = useChannel<boolean>('locale-initialized', false);
   if (initialized.value) return undefined;
   initialized.value = true;
