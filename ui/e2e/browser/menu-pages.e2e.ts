@@ -159,3 +159,61 @@ describe('licences page', () => {
     await context.close();
   });
 });
+
+describe('machines', () => {
+  const CUSTOM = storeKey('custom-machines.json', 'machines');
+
+  it('choosing a built-in machine makes it current', async () => {
+    const page = await openPage(browser, url, '/', ACCEPTED);
+    await page.getByTestId('open-machine-select').click();
+    const dialog = page.getByTestId('machine-select-dialog');
+    await dialog.getByRole('tab', { name: en('navbar.sseries') }).click();
+    await dialog.getByTestId('machine-QVM150SX').click();
+    expect(await dialog.getByTestId('machine-QVM150SX').isDisabled()).toBe(true);
+    expect(await dialog.getByTestId('machine-summary').innerText()).toContain('250 x 160 mm');
+    await dialog.getByTestId('machine-select').click();
+    await expect.poll(() => page.getByTestId('open-machine-select').innerText()).toBe('QVM150SX');
+    await page.context().close();
+  });
+
+  it('a custom machine is created, checked by the name rule, updated and kept', async () => {
+    const page = await openPage(browser, url, '/', ACCEPTED);
+    await page.getByTestId('open-machine-select').click();
+    await page.getByRole('tab', { name: en('navbar.custom') }).click();
+    await page.getByTestId('manage-custom-machines').click();
+    const dialog = page.getByTestId('custom-machine-dialog');
+    await dialog.getByTestId('custom-machine-new').click();
+    const name = dialog.getByTestId('custom-machine-name');
+    await expect.poll(() => name.inputValue()).toBe('CUSTOM');
+
+    await name.fill('QVM152R');
+    await expect.poll(() => dialog.getByText(en('navbar.duplicate_machine_name')).count()).toBe(1);
+    expect(await dialog.getByTestId('custom-machine-update').isDisabled()).toBe(true);
+    await name.fill('MY 1');
+    await dialog.getByTestId('custom-machine-update').click();
+    await expect
+      .poll(() => page.getByText(en('toast.custom_machine_updated').replace('{model}', 'MY 1')).count())
+      .toBe(1);
+    await expect
+      .poll(() =>
+        page.evaluate(
+          (k) => JSON.parse(localStorage.getItem(k) ?? '[]').map((m: { model: string }) => m.model),
+          CUSTOM,
+        ),
+      )
+      .toEqual(['MY 1']);
+    await page.context().close();
+  });
+
+  it('a custom machines file that is not JSON leaves the built-in machines working', async () => {
+    const page = await openPage(browser, url, '/', { ...ACCEPTED, [CUSTOM]: '[{"model": "A",' });
+    await page.getByTestId('open-machine-select').click();
+    await page.getByRole('tab', { name: en('navbar.custom') }).click();
+    await expect.poll(() => page.getByText(en('navbar.no_custom_machines')).count()).toBe(1);
+    await page.getByRole('tab', { name: en('navbar.rseries') }).click();
+    await page.getByTestId('machine-QVM152R').click();
+    await page.getByTestId('machine-select').click();
+    await expect.poll(() => page.getByTestId('open-machine-select').innerText()).toBe('QVM152R');
+    await page.context().close();
+  });
+});

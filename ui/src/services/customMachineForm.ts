@@ -2,6 +2,7 @@
 import { CUSTOM_MACHINE_TEMPLATE, findMachine, isValidModelName, type CustomMachine } from './machines';
 import { mmToPulse } from './units';
 import { nextCustomMachineName } from '@/state/machines';
+import { plainCopy } from '@/state/plain';
 
 export const SIZE_MIN_MM = 10;
 export const SIZE_MAX_MM = 3200;
@@ -62,7 +63,7 @@ export function machineFromForm(form: CustomMachineForm, id: string): CustomMach
   const h = mmToPulse(form.sizeX / 2);
   const v = mmToPulse(form.sizeY / 2);
   return {
-    ...structuredClone(CUSTOM_MACHINE_TEMPLATE),
+    ...plainCopy(CUSTOM_MACHINE_TEMPLATE),
     id,
     model: form.name.trim(),
     sewingArea: { leftEdge: -h, rightEdge: h, bottomEdge: -v, topEdge: v },
@@ -75,7 +76,7 @@ export function machineFromForm(form: CustomMachineForm, id: string): CustomMach
 /** A new custom machine: the template with a new id and the first free CUSTOM name. */
 export function newCustomMachine(customMachines: readonly CustomMachine[]): CustomMachine {
   return {
-    ...structuredClone(CUSTOM_MACHINE_TEMPLATE),
+    ...plainCopy(CUSTOM_MACHINE_TEMPLATE),
     id: crypto.randomUUID(),
     model: nextCustomMachineName(customMachines),
   };

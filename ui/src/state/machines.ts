@@ -8,13 +8,14 @@ import {
   type Machine,
 } from '@/services/machines';
 import { useChannel } from './channel';
+import { plainCopy } from './plain';
 import { CUSTOM_MACHINES_FILE, usePersistentStore } from './stores';
 
 export const MAX_CUSTOM_MACHINES = 10;
 
 /** The current machine; not kept between runs, so every run starts with the default. */
 export function useMachine() {
-  return useChannel<Machine>('Machine', () => structuredClone(DEFAULT_MACHINE));
+  return useChannel<Machine>('Machine', () => plainCopy(DEFAULT_MACHINE));
 }
 
 function isObject(v: unknown): v is Record<string, unknown> {
@@ -22,7 +23,7 @@ function isObject(v: unknown): v is Record<string, unknown> {
 }
 
 function takeFields<T extends object>(template: T, stored: unknown): T {
-  const out = structuredClone(template) as Record<string, unknown>;
+  const out = plainCopy(template) as Record<string, unknown>;
   if (!isObject(stored)) return out as T;
   for (const [key, value] of Object.entries(stored)) {
     const def = (template as Record<string, unknown>)[key];

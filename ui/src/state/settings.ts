@@ -3,6 +3,7 @@
 import { effectScope, watch, type Ref } from 'vue';
 import { LOCALE_CODES, type LocaleCode } from '@/i18n/languages';
 import { useChannel } from './channel';
+import { plainCopy } from './plain';
 import { SETTINGS_FILE, usePersistentStore } from './stores';
 import { VELMORA_THEME, type CanvasTheme } from './canvasThemes';
 
@@ -125,7 +126,7 @@ export const DEFAULT_SETTINGS: Readonly<AccountSettings> = Object.freeze({
 } satisfies AccountSettings);
 
 export function defaultSettings(): AccountSettings {
-  return structuredClone(DEFAULT_SETTINGS) as AccountSettings;
+  return plainCopy(DEFAULT_SETTINGS) as AccountSettings;
 }
 
 type JsonObject = { [key: string]: unknown };
@@ -135,7 +136,7 @@ function isObject(v: unknown): v is JsonObject {
 }
 
 function clone<T>(v: T): T {
-  return v === undefined ? v : (structuredClone(v) as T);
+  return plainCopy(v);
 }
 
 // Fields whose value must be one of a few; a stored value outside them is unusable.
