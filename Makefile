@@ -7,7 +7,8 @@ export NODE_PATH := /usr/share/nodejs
 ENGINE_NATIVE := $(BUILD)/engine
 ENGINE_WASM := $(BUILD)/engine-wasm
 
-.PHONY: all setup engine engine-wasm ui host test test-engine test-wasm test-host test-ui test-fuzz run clean
+.PHONY: all setup engine engine-wasm ui host test test-engine test-wasm test-host test-ui lint-ui test-ui-browser \
+	test-ui-desktop test-fuzz run clean
 
 all: engine engine-wasm ui host
 
@@ -44,12 +45,23 @@ test-host: host
 test-ui: ui
 	@if [ -f ui/package.json ]; then (cd ui && npm test); fi
 
+# The page's lint rules, formatting and type check.
+lint-ui: ui
+	@cd ui && npm run --silent lint
+
+# End-to-end: the built page in Debian's Chromium, and the real host under Xvfb through WebKitWebDriver.
+test-ui-browser: ui
+	@cd ui && npm run --silent test:browser
+
+test-ui-desktop: host
+	@cd ui && npm run --silent test:desktop
+
 # Engine fuzzers: a short bounded run of each target (scripts/fuzz.sh SECONDS for longer runs).
 FUZZ_SECONDS ?= 10
 test-fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
-test: test-engine test-wasm test-host test-ui test-fuzz
+test: test-engine test-wasm test-host test-ui lint-ui test-ui-browser test-ui-desktop test-fuzz
 	@echo "all tests passed"
 
 run: all

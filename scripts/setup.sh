@@ -12,9 +12,11 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb xauth chromium python3 python3-ezdxf libdxflib-dev libfast-float-dev
 )
+# Test-only: WebKitGTK's WebDriver (WebKitWebDriver), which drives the host in the desktop end-to-end tests.
+TEST_APT_PACKAGES=(webkit2gtk-driver)
 
 missing=()
-for p in "${APT_PACKAGES[@]}"; do
+for p in "${APT_PACKAGES[@]}" "${TEST_APT_PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
