@@ -4,7 +4,6 @@ import { isDeepStrictEqual } from 'node:util';
 import { afterEach, describe, expect, inject, it } from 'vitest';
 import { AppFolders, channelValue, launchDesktop, ORIGIN, type DesktopApp } from '../support/desktop';
 import { commandLine, waitFor } from '../support/processes';
-import type { WebDriverError } from '../support/webdriver';
 import { defaultSettings } from '@/state/settings';
 
 const display = inject('display');
@@ -134,10 +133,7 @@ describe('Terms of Use', () => {
     const f = newFolders();
     const app = await launch(f);
     await waitFor(() => visible(app, 'tos-dialog'), 'the Terms of Use dialog');
-    // The program may be gone before the click is answered.
-    await app.session.clickCss('[data-testid="tos-decline"]').catch((e: WebDriverError) => {
-      if (e.error !== 'no such window') throw e;
-    });
+    await app.session.clickCssDetached('[data-testid="tos-decline"]');
     expect(await app.waitForExit()).toBe(0);
     expect(f.read('tos-consent.json')).toBeNull();
   });
@@ -156,7 +152,7 @@ describe('exit guard', () => {
     await new Promise((r) => setTimeout(r, 300));
     expect(app.exitCode()).toBeNull();
 
-    await app.session.clickCss('[data-testid="exit-guard-discard"]');
+    await app.session.clickCssDetached('[data-testid="exit-guard-discard"]');
     expect(await app.waitForExit()).toBe(0);
   });
 
@@ -165,7 +161,9 @@ describe('exit guard', () => {
     f.write('tos-consent.json', CONSENT);
     const app = await launch(f);
     await waitFor(() => visible(app, 'editor-page'), 'the editor');
-    await app.session.execute('window.__VELMORA_INTERNALS__.invoke("plugin:window|close", { label: "main" })');
+    await app.session.execute(
+      'setTimeout(() => window.__VELMORA_INTERNALS__.invoke("plugin:window|close", { label: "main" }), 50)',
+    );
     expect(await app.waitForExit()).toBe(0);
   });
 });
@@ -183,7 +181,7 @@ describe('initialise page', () => {
     await app.session.clickCss('[data-testid="init-button"]');
     await waitFor(async () => (await app.session.findAll('.p-confirmdialog-accept-button')).length > 0, 'the question');
     const before = app.processes();
-    await app.session.clickCss('.p-confirmdialog-accept-button');
+    await app.session.clickCssDetached('.p-confirmdialog-accept-button');
 
     expect(await app.waitForExit(15000)).toBe(0);
     for (const name of ['settings.json', 'custom-machines.json', 'tos-consent.json', 'images/a.png']) {

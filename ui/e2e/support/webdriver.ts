@@ -79,6 +79,12 @@ export class WebDriverSession {
     await this.click(await this.find(css));
   }
 
+  /** Clicks after the command has been answered: for a click that ends the program. */
+  async clickCssDetached(css: string): Promise<void> {
+    await this.find(css);
+    await this.execute('const css = arguments[0]; setTimeout(() => document.querySelector(css).click(), 50);', css);
+  }
+
   delete(): Promise<void> {
     return this.call('DELETE', '');
   }
