@@ -1,6 +1,7 @@
 // The message catalogue: one table per language, loaded the first time the language is used.
 import { createI18n } from 'vue-i18n';
 import { DEFAULT_LOCALE, isLocaleCode, type LocaleCode } from './languages';
+import { messageCompiler } from './messageFormat';
 
 export * from './languages';
 
@@ -19,6 +20,7 @@ export const i18n = createI18n({
   locale: DEFAULT_LOCALE,
   fallbackLocale: DEFAULT_LOCALE,
   messages: {},
+  messageCompiler,
   missingWarn: false,
   fallbackWarn: false,
 });
