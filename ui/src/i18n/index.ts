@@ -1,6 +1,6 @@
 // The message catalogue: one table per language, loaded the first time the language is used.
 import { createI18n } from 'vue-i18n';
-import { DEFAULT_LOCALE, isLocaleCode, type LocaleCode } from './languages';
+import { DEFAULT_LOCALE, type LocaleCode } from './languages';
 import { messageCompiler } from './messageFormat';
 
 export * from './languages';
@@ -53,14 +53,4 @@ export async function setLocale(code: LocaleCode): Promise<void> {
   }
   i18n.global.locale.value = code;
   if (typeof document !== 'undefined') document.documentElement.lang = code;
-}
-
-export function currentLocale(): LocaleCode {
-  const code = i18n.global.locale.value;
-  return isLocaleCode(code) ? code : DEFAULT_LOCALE;
-}
-
-/** Whether a catalogue file exists for the language (else it shows English). */
-export function hasCatalogue(code: LocaleCode): boolean {
-  return loaderOf(code) !== undefined;
 }
