@@ -16,7 +16,7 @@ STEP := scripts/step.sh
 HOST_CONFIG = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUI_DIST=$(CURDIR)/ui/dist
 
 .PHONY: all setup setup-run engine engine-wasm ui host host-tests test test-engine test-wasm test-host \
-        test-ui test-sanitize test-fuzz test-scripts run clean
+        test-ui lint-ui test-ui-browser test-ui-desktop test-sanitize test-fuzz test-scripts run clean
 
 all: engine host-tests
 
@@ -68,6 +68,17 @@ test-host: host-tests
 test-ui: setup ui
 	@if [ -f ui/package.json ]; then (cd ui && npm test); fi
 
+# The page's lint rules, formatting and type check.
+lint-ui: setup ui
+	@cd ui && npm run --silent lint
+
+# End-to-end: the built page in Debian's Chromium, and the real host under Xvfb through WebKitWebDriver.
+test-ui-browser: setup ui
+	@cd ui && npm run --silent test:browser
+
+test-ui-desktop: setup host
+	@cd ui && npm run --silent test:desktop
+
 # The engine's and the host's test suites again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in $(BUILD)/sanitize; any report fails.
 test-sanitize: setup ui
@@ -82,7 +93,8 @@ test-fuzz: setup
 test-scripts: setup
 	@python3 -m unittest discover -s scripts/tests -t scripts/tests
 
-test: test-engine test-wasm test-host test-ui test-sanitize test-fuzz test-scripts
+test: test-engine test-wasm test-host test-ui lint-ui test-ui-browser test-ui-desktop test-sanitize test-fuzz \
+      test-scripts
 	@echo "all tests passed"
 
 run: host

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the page: copies the engine module next to the page's public files, then runs Vite.
+# Builds the page: copies the engine's ES module (es/qorlib.mjs with its .wasm and worker) next to
+# the page's public files, then runs Vite.
 # Given a stamp file, it builds only when a file the page is made of is newer than the stamp.
 # Usage: scripts/build-ui.sh WASM_DIR [STAMP]
 set -euo pipefail
@@ -10,8 +11,9 @@ stamp="${2:-}"
 logs="${VELMORA_LOG_DIR:-build/logs}"
 
 mkdir -p ui/public/engine
-for f in qorlib.js qorlib.wasm qorlib.worker.js; do
-  if [ -f "$wasm_dir/$f" ]; then cp -u "$wasm_dir/$f" ui/public/engine/; fi
+rm -f ui/public/engine/qorlib.js  # the classic script of earlier builds
+for f in qorlib.mjs qorlib.wasm qorlib.worker.js; do
+  if [ -f "$wasm_dir/es/$f" ]; then cp -u "$wasm_dir/es/$f" ui/public/engine/; fi
 done
 
 # The first file in ui/ newer than $1, leaving out the page's packages, its outputs and its tests

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Serves the editor page on 127.0.0.1 with the cross-origin isolation headers the engine module needs.
 
+A path without an extension that names no file (a route of the page) is answered with index.html,
+so that every route can be loaded directly; a missing file is a 404. Port 0 takes a free port; the
+address is printed once the port is bound.
 Usage: serve.py FOLDER [PORT] [--log-requests]. Ctrl+C (or SIGTERM) stops it.
 """
 import argparse
@@ -14,8 +17,15 @@ import sys
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm"}
+                      ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm",
+                      ".json": "application/json", ".svg": "image/svg+xml"}
     log_requests = False
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if not os.path.exists(path) and not os.path.splitext(self.path.split("?")[0])[1]:
+            self.path = "/index.html"
+        return super().send_head()
 
     def end_headers(self):
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
@@ -51,8 +61,8 @@ def port_number(text):
         port = int(text)
     except ValueError:
         port = -1
-    if not 1 <= port <= 65535:
-        raise argparse.ArgumentTypeError(f"not a port number: {text!r} (1 to 65535)")
+    if not 0 <= port <= 65535:
+        raise argparse.ArgumentTypeError(f"not a port number: {text!r} (0 to 65535, 0 for any free port)")
     return port
 
 
@@ -76,7 +86,8 @@ def main(argv=None):
         return fail(f"cannot listen on 127.0.0.1:{args.port}: {e.strerror or e}")
 
     signal.signal(signal.SIGTERM, stop)  # as Ctrl+C
-    print(f"serving the editor page at http://127.0.0.1:{args.port}/ (Ctrl+C stops it)", flush=True)
+    port = server.server_address[1]
+    print(f"serving the editor page at http://127.0.0.1:{port}/ (Ctrl+C stops it)", flush=True)
     with server:
         try:
             server.serve_forever()

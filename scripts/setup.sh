@@ -39,6 +39,7 @@ TEST_PACKAGES=(
   xvfb xauth                                   # window tests on a display of their own
   libx11-dev libxtst-dev                       # window tests: the window manager's close, clicks
   chromium                                     # page end-to-end tests
+  webkit2gtk-driver                            # desktop end-to-end tests: WebKitWebDriver drives the host
 )
 
 wanted=("${RUN_PACKAGES[@]}")

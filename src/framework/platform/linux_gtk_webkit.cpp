@@ -51,6 +51,15 @@ std::vector<std::string> raw_process_args() {
   return out;
 }
 
+// WebKitWebDriver starts the program with this argument first; only then may the web view be
+// driven by automation. It is no file to open.
+constexpr std::string_view kAutomationArg = "--automation";
+
+bool started_for_automation() {
+  const std::vector<std::string> args = raw_process_args();
+  return args.size() > 1 && args[1] == kAutomationArg;
+}
+
 template <class F>
 gboolean run_task(gpointer data) {
   auto* task = static_cast<F*>(data);
@@ -511,6 +520,7 @@ class GtkApp final : public AppCore {
     forget_page(w.label());
     uploads_.forget_page(w.label());
   }
+  WebKitWebView* automated_view();
   std::vector<std::string> scripts_for(const std::string& label) const { return init_scripts(label); }
 
  protected:
@@ -534,6 +544,7 @@ class GtkApp final : public AppCore {
     static_cast<GtkApp*>(self)->exit(0);
     return G_SOURCE_CONTINUE;
   }
+  void allow_automation(WebKitWebContext* context);
 
   std::thread::id main_thread_ = std::this_thread::get_id();
   std::vector<std::shared_ptr<GtkWebviewWindow>> windows_;
@@ -590,8 +601,9 @@ GtkWebviewWindow::GtkWebviewWindow(GtkApp& app, const WindowConfig& config, WebK
     webkit_user_content_manager_register_script_message_handler(ucm_, "velmoraZoom");
   }
 
-  webview_ = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm_, nullptr));
+  webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm_,
+                                          "is-controlled-by-automation",
+                                          webkit_web_context_is_automation_allowed(context), nullptr));
   webview_ref_ = WEBKIT_WEB_VIEW(g_object_ref_sink(webview_));
   WebKitSettings* settings = webkit_web_view_get_settings(webview_);
   webkit_settings_set_enable_developer_extras(settings, std::getenv("VELMORA_DEVTOOLS") != nullptr);
@@ -888,6 +900,7 @@ Expected<int> GtkApp::run(const SetupHook& setup) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  if (started_for_automation()) allow_automation(web_context);
 
   try {
     setup_plugins();
@@ -924,6 +937,30 @@ Expected<int> GtkApp::run(const SetupHook& setup) {
   return exit_code_;
 }
 
+// The automation session drives the one web view there is; it never makes another.
+WebKitWebView* GtkApp::automated_view() {
+  for (auto& w : windows_) {
+    if (WebKitWebView* v = w->webview()) return v;
+  }
+  return nullptr;
+}
+
+void GtkApp::allow_automation(WebKitWebContext* context) {
+  webkit_web_context_set_automation_allowed(context, TRUE);
+  g_signal_connect(context, "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session,
+                                                                  gpointer self) {
+    auto* app = static_cast<GtkApp*>(self);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, app->config().product_name.c_str());
+    webkit_application_info_set_version(info, 1, 0, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
+      return static_cast<GtkApp*>(self)->automated_view();
+    }), self);
+  }), this);
+}
+
 void GtkApp::respawn() {
   std::vector<std::string> argv = raw_process_args();
   char exe[4096];
@@ -949,7 +986,8 @@ void GtkApp::respawn() {
 std::vector<std::string> process_args() {
   std::vector<std::string> raw = raw_process_args();
   std::vector<std::string> out;
-  for (std::size_t i = 1; i < raw.size(); ++i) out.push_back(utf8_lossy(raw[i]));
+  const std::size_t first = started_for_automation() ? 2 : 1;
+  for (std::size_t i = first; i < raw.size(); ++i) out.push_back(utf8_lossy(raw[i]));
   return out;
 }
 

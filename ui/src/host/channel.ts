@@ -34,6 +34,11 @@ export function channel(): HostChannel {
   return injected;
 }
 
+/** Whether the page runs inside the host (its bridge is injected before any page script). */
+export function hasHostBridge(): boolean {
+  return override !== null || (typeof window !== 'undefined' && window.__VELMORA_INTERNALS__ !== undefined);
+}
+
 export function currentWindowLabel(): string {
   return channel().metadata?.currentWindow.label ?? 'main';
 }

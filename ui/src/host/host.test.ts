@@ -150,7 +150,10 @@ describe('events', () => {
     fake.deliver(handler, 'association-file-open', 100, ['/c.emb']);
 
     expect(seen).toEqual([['/a.emb', '/b.sew']]);
-    expect(fake.calls[1]).toEqual({ cmd: 'plugin:event|unlisten', args: { event: 'association-file-open', eventId: 100 } });
+    expect(fake.calls[1]).toEqual({
+      cmd: 'plugin:event|unlisten',
+      args: { event: 'association-file-open', eventId: 100 },
+    });
     expect(fake.callbacks.has(handler)).toBe(false);
   });
 

@@ -1,5 +1,5 @@
 // The page's one way to the host: commands, events and the facilities.
-export { setChannel, type HostChannel, type InvokeOptions } from './channel';
+export { hasHostBridge, setChannel, type HostChannel, type InvokeOptions } from './channel';
 export { invoke, type InvokeArgs } from './core';
 export { emit, emitTo, listen, once, type EventCallback, type HostEvent, type UnlistenFn } from './event';
 export {

@@ -1,0 +1,2 @@
+/** The page's own version. */
+export const APP_VERSION = '1.0.0';
