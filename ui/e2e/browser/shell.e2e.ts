@@ -186,7 +186,9 @@ describe('Terms of Use', () => {
     const dialog = page.getByTestId('tos-dialog');
     await dialog.waitFor();
     expect(await dialog.getByText(en('tos.title'), { exact: true }).count()).toBe(1);
-    expect(await dialog.getByText(en('tos.version_label').replace('{version}', '1.0')).count()).toBe(1);
+    expect(await dialog.getByText(en('tos.version_label').replace('{version}', '1.0'), { exact: true }).count()).toBe(
+      1,
+    );
 
     await page.keyboard.press('Escape');
     await page.mouse.click(5, 5);
