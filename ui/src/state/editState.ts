@@ -1,6 +1,7 @@
 // What the pointer is doing in the editor: one state machine for the whole page. Controllers move
 // it with `dispatch` and the events below (or `setState` / `reset` directly); listeners hear every
 // change of state, never a repeat of the current one.
+import type { InputMode } from './editorChannels';
 
 export const EditStateKind = {
   SELECT: 'select',
@@ -44,7 +45,7 @@ export const DRAG_THRESHOLD = 5;
 /** The events that move the edit state. */
 export type EditStateEvent =
   /** The input mode changed: "select", "pan", a shape name or "measure". */
-  | { type: 'input-mode'; mode: string }
+  | { type: 'input-mode'; mode: InputMode }
   /** Left button pressed on empty canvas in the select tool. */
   | { type: 'press-empty' }
   /** The pointer, pressed on a selected object, moved beyond the drag threshold. */
