@@ -234,7 +234,7 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
       ]);
       const [, feeds] = canvas.calls.find((c) => c[0] === 'buildFeedLines')!;
       expect(feeds).toEqual([{ fromX: 200, fromY: 0, toX: 0, toY: 100 }]);
-      const [, points, overlap] = canvas.calls.find((c) => c[0] === 'buildNeedlePoints')!;
+      const [, , points, overlap] = canvas.calls.find((c) => c[0] === 'buildNeedlePoints')!;
       expect(overlap).toBe(true);
       expect(points).toBe(controller.getNeedlePoints());
     });
@@ -255,7 +255,7 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
       controller.updateDarkMode('light');
       expect(canvas.names()).toEqual([]);
       controller.updateDarkMode('dark');
-      expect(canvas.calls[0]).toEqual(['updateDarkMode', 'dark']);
+      expect(canvas.calls[0]).toEqual(['updateDarkMode', true]);
       expect(published.setOutlines).toHaveLength(1);
     });
 

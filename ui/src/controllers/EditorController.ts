@@ -179,7 +179,7 @@ export class EditorController {
     const { stitchSegments, feedSegments } = buildSegments(data.needlePoints);
     canvas.buildFeedLines(feedSegments, view);
     canvas.buildStitchLines(stitchSegments, view);
-    canvas.buildNeedlePoints(data.needlePoints, data.isSewStartPointOverlap, view);
+    canvas.buildNeedlePoints(view, data.needlePoints, data.isSewStartPointOverlap);
     const starts: NeedlePointRecord[] = [];
     const ends: NeedlePointRecord[] = [];
     for (const o of data.outlines) {
@@ -189,7 +189,7 @@ export class EditorController {
       ends.push(points[points.length - 1]);
     }
     canvas.buildStartEndPoints(starts, ends, view);
-    canvas.buildPunchPoints(data.punchPoints, view);
+    canvas.buildPunchPoints(view, data.punchPoints);
     canvas.buildOutlineMasks(data.outlines, view);
     canvas.buildGuideData(
       data.outlines.filter((o) => o.isGuide),
@@ -321,7 +321,7 @@ export class EditorController {
   updateDarkMode(darkMode: DarkMode): void {
     if (darkMode === this.darkMode) return;
     this.darkMode = darkMode;
-    this.canvas.updateDarkMode(darkMode);
+    this.canvas.updateDarkMode(darkMode === 'dark');
     this.readQorFile();
   }
 

@@ -4,7 +4,7 @@ import type { Point } from '@/engine';
 import type { Machine } from '@/services/machines';
 import type { ViewSettings } from '@/state/editorChannels';
 import type { BackTackEdge, NeedlePointRecord, OutlineRecord, PunchPointRecord, SegmentRecord } from '@/state/records';
-import type { AccountSettings, DarkMode } from '@/state/settings';
+import type { AccountSettings } from '@/state/settings';
 
 export type GridSettings = AccountSettings['gridSettings'];
 
@@ -26,7 +26,7 @@ export interface EditorCanvas {
   updateSewingArea(machine: Machine): void;
   updateGrid(gridSettings: GridSettings): void;
   updateChunks(machine: Machine): void;
-  updateDarkMode(darkMode: DarkMode): void;
+  updateDarkMode(dark: boolean): void;
   updateViewSettings(viewSettings: ViewSettings): void;
 
   // Program layers.
@@ -34,13 +34,13 @@ export interface EditorCanvas {
   buildFeedLines(segments: SegmentRecord[], viewSettings: ViewSettings): void;
   buildStitchLines(segments: SegmentRecord[], viewSettings: ViewSettings): void;
   buildNeedlePoints(
+    viewSettings: ViewSettings,
     needlePoints: NeedlePointRecord[],
     isSewStartPointOverlap: boolean,
-    viewSettings: ViewSettings,
   ): void;
   /** The first and the last needle point of every outline that has needle points. */
   buildStartEndPoints(starts: NeedlePointRecord[], ends: NeedlePointRecord[], viewSettings: ViewSettings): void;
-  buildPunchPoints(punchPoints: PunchPointRecord[], viewSettings: ViewSettings): void;
+  buildPunchPoints(viewSettings: ViewSettings, punchPoints: PunchPointRecord[]): void;
   buildOutlineMasks(outlines: OutlineRecord[], viewSettings: ViewSettings): void;
   buildGuideData(outlines: OutlineRecord[], viewSettings: ViewSettings): void;
   buildSewStartPoint(point: Point, viewSettings: ViewSettings): void;
