@@ -102,3 +102,45 @@ export interface QorData extends WarningRecords {
   endCode: number;
   isDirty: boolean;
 }
+
+/** A line between two consecutive needle points: a stitch or a feed. */
+export interface SegmentRecord {
+  fromX: number;
+  fromY: number;
+  toX: number;
+  toY: number;
+}
+
+/** The needle points of one back tack of an outline (entry or exit), in sewing order. */
+export interface BackTackEdge {
+  mode: number;
+  points: NeedlePointRecord[];
+}
+
+/** The background image as placed on the canvas: centre, texture size and scale. */
+export interface ImagePlacementRecord {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  scaleX: number;
+  scaleY: number;
+  isLocked: boolean;
+}
+
+/** The whole program as read back from the engine after an operation. */
+export interface ReadQorData {
+  outlines: OutlineRecord[];
+  needlePoints: NeedlePointRecord[];
+  isSewStartPointOverlap: boolean;
+  punchPoints: PunchPointRecord[];
+  sewStartPoint: { x: number; y: number };
+  image: ImagePlacementRecord | null;
+  endCode: number;
+  isDirty: boolean;
+  smallPitchPoints: { x: number; y: number }[];
+  nearbyPunchPoints: { x: number; y: number }[];
+  deviatedPitchPoints: { x: number; y: number }[];
+  emptyOutlines: OutlineRecord[];
+  outOfRangeOutlines: OutlineRecord[];
+}
