@@ -1,6 +1,6 @@
 // The read-back records of the program that the page shows (built by the editor controller from
 // the engine's objects after every operation). All coordinates in 0.05 mm, y up.
-import type { ImagePlacement, Point } from '@/engine';
+import type { Point } from '@/engine';
 
 export interface RectRecord {
   left: number;
@@ -98,23 +98,9 @@ export interface QorData extends WarningRecords {
   /** Every punch point, outline by outline. */
   punchPoints: PunchPointRecord[];
   sewStartPoint: Point;
-  image: ImagePlacement | null;
+  image: ImagePlacementRecord | null;
   endCode: number;
   isDirty: boolean;
-}
-
-/** A line between two consecutive needle points: a stitch or a feed. */
-export interface SegmentRecord {
-  fromX: number;
-  fromY: number;
-  toX: number;
-  toY: number;
-}
-
-/** The needle points of one back tack of an outline (entry or exit), in sewing order. */
-export interface BackTackEdge {
-  mode: number;
-  points: NeedlePointRecord[];
 }
 
 /** The background image as placed on the canvas: centre, texture size and scale. */
@@ -126,21 +112,4 @@ export interface ImagePlacementRecord {
   scaleX: number;
   scaleY: number;
   isLocked: boolean;
-}
-
-/** The whole program as read back from the engine after an operation. */
-export interface ReadQorData {
-  outlines: OutlineRecord[];
-  needlePoints: NeedlePointRecord[];
-  isSewStartPointOverlap: boolean;
-  punchPoints: PunchPointRecord[];
-  sewStartPoint: { x: number; y: number };
-  image: ImagePlacementRecord | null;
-  endCode: number;
-  isDirty: boolean;
-  smallPitchPoints: { x: number; y: number }[];
-  nearbyPunchPoints: { x: number; y: number }[];
-  deviatedPitchPoints: { x: number; y: number }[];
-  emptyOutlines: OutlineRecord[];
-  outOfRangeOutlines: OutlineRecord[];
 }
