@@ -1,5 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { EErrorCode, type QorLibModule } from '@/engine';
+import { canvasEventBus, CanvasEvents } from '@/canvas/canvasEventBus';
 import { DEFAULT_MACHINE, findMachine, machineLimits } from '@/services/machines';
 import { EditState, EditStateKind, useEditState } from '@/state/editState';
 import { defaultViewSettings, type ErrorDetectionResult } from '@/state/editorChannels';
@@ -73,6 +74,7 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
   });
 
   afterEach(() => {
+    canvasEventBus.clear();
     EditState.resetInstance();
     OutlineClipboard.resetInstance();
   });
@@ -319,7 +321,7 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
       ['deviated-pitch-error', 'edit-needle-point', 20],
     ] as const)('%s: %s, a red point of that size, zoom to it', (type, mode, size) => {
       const { controller, canvas, canvasOptions, last } = make();
-      canvasOptions.onUpdateScale(0.5);
+      canvasOptions.onUpdateScale!(0.5);
       controller.buildErrorGraphics({ type, targetPoint: target });
       expect(last('setDisplayMode')).toBe(mode);
       expect(canvas.calls.slice(-2)).toEqual([
@@ -330,7 +332,7 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
 
     it('zooms no further out than the current scale', () => {
       const { controller, canvas, canvasOptions, last } = make();
-      canvasOptions.onUpdateScale(4);
+      canvasOptions.onUpdateScale!(4);
       expect(last('onUpdateScale')).toBe(4);
       controller.buildErrorGraphics({ type: 'small-pitch-error', targetPoint: target });
       expect(canvas.calls.at(-1)).toEqual(['zoomToPoint', target, 4, 400]);
@@ -394,10 +396,17 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
     expect(canvas.calls.filter((c) => c[0] === 'switchPanMode').map((c) => c[1])).toEqual([true, false, false]);
   });
 
-  it('the pointer position goes to the status bar in millimetres', () => {
-    const { controller, last } = make();
-    controller.handleMouseMove({ x: 123, y: -7 });
+  it('canvas pointer events: the position goes to the status bar in millimetres; a middle-button release resets the cursor', () => {
+    const { controller, published, last } = make();
+    canvasEventBus.emit(CanvasEvents.CANVAS_MOUSE_MOVE, { localX: 123, localY: -7, rawEvent: null });
     expect(last('onUpdateCursorPoint')).toEqual({ x: 6.15, y: -0.35 });
+    canvasEventBus.emit(CanvasEvents.CANVAS_MOUSE_UP, { localX: 0, localY: 0, rawEvent: { button: 0 } as never });
+    expect(published.setCursor).toBeUndefined();
+    canvasEventBus.emit(CanvasEvents.CANVAS_MOUSE_UP, { localX: 0, localY: 0, rawEvent: { button: 1 } as never });
+    expect(published.setCursor).toEqual(['auto']);
+    controller.unmount();
+    canvasEventBus.emit(CanvasEvents.CANVAS_MOUSE_MOVE, { localX: 0, localY: 0, rawEvent: null });
+    expect(published.onUpdateCursorPoint).toHaveLength(1);
   });
 
   it('unmount stops the canvas, resets the edit state and clipboard, releases the read-back; once', () => {

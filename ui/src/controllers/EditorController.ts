@@ -2,7 +2,9 @@
 // and after every engine operation that may change the program reads the whole program back and
 // rebuilds everything shown from that read-back. It keeps no program data of its own beyond the
 // last read-back.
-import { EErrorCode, type ImagePlacement, type Point, type QorLibModule } from '@/engine';
+import { EErrorCode, type LODLevel, type Point, type QorLibModule } from '@/engine';
+import type { CanvasManagerOptions } from '@/canvas/CanvasManager';
+import { canvasEventBus, CanvasEvents, type CanvasEventHandler } from '@/canvas/canvasEventBus';
 import { applyMachine } from '@/services/machineEngine';
 import { DEFAULT_MACHINE, type Machine } from '@/services/machines';
 import { pulseToMmDisplay } from '@/services/units';
@@ -21,7 +23,7 @@ import { useOutlineClipboard } from '@/state/outlineClipboard';
 import { perfEnd, perfStart } from '@/state/perf';
 import { plainCopy } from '@/state/plain';
 import type { QorPropertyValues } from '@/state/propertyValues';
-import type { NeedlePointRecord, OutlineRecord, QorData } from '@/state/records';
+import type { ImagePlacementRecord, NeedlePointRecord, OutlineRecord, QorData } from '@/state/records';
 import type { AccountSettings, DarkMode } from '@/state/settings';
 import { applyDisplayModeToView } from './displayMode';
 import type { EditorCanvas, GridSettings } from './editorCanvas';
@@ -42,15 +44,13 @@ export interface EditorCallbacks {
   /** The pointer in millimetres, to hundredths. */
   onUpdateCursorPoint(point: Point): void;
   onUpdateScale(scale: number): void;
+  onUpdateLodLevel(level: LODLevel): void;
+  setCursor(cursor: string): void;
   notifyEditError(code: number): void;
 }
 
-/** The canvas a controller draws on; made by the controller with these callbacks. */
-export interface CanvasOptions {
-  settings: AccountSettings;
-  darkMode: DarkMode;
-  onUpdateScale(scale: number): void;
-}
+/** The canvas a controller draws on is made with these options. */
+export type CanvasOptions = CanvasManagerOptions;
 
 export interface EditorControllerOptions {
   programmer: QorLibModule;
@@ -59,8 +59,11 @@ export interface EditorControllerOptions {
   viewSettings: ViewSettings;
   propertyValues: QorPropertyValues;
   callbacks: EditorCallbacks;
+  /** Makes the canvas: the editor's canvas manager (`createEditorCanvas`), or a stand-in in tests. */
   createCanvas(options: CanvasOptions): EditorCanvas;
 }
+
+const MIDDLE_BUTTON = 1;
 
 /** How long the animated zooms of the controller take (ms). */
 export const FOCUS_ZOOM_MS = 400;
@@ -100,10 +103,11 @@ export class EditorController {
   private scale = 1;
   private clickedPoints: Point[] = [];
   /** The background image's placement; the image controller will own it. */
-  private image: ImagePlacement | null = null;
+  private image: ImagePlacementRecord | null = null;
   /** Releases the engine copies behind the last read-back's outline records. */
   private releaseReadBack: (() => void) | null = null;
   private unmounted = false;
+  private readonly subscriptions: [name: (typeof CanvasEvents)[keyof typeof CanvasEvents], CanvasEventHandler][];
 
   constructor(options: EditorControllerOptions) {
     this.programmer = options.programmer;
@@ -116,14 +120,33 @@ export class EditorController {
     this.snapSettings = plainCopy(options.settings.snapSettings);
     this.errorSettings = plainCopy(options.settings.errorSettings);
     this.editSettings = plainCopy(options.settings.editSettings);
-    this.canvas = options.createCanvas({
+    const p = options.programmer;
+    const canvasOptions: CanvasOptions = {
+      viewOnly: false,
       settings: options.settings,
-      darkMode: options.darkMode,
+      darkMode: options.darkMode === 'dark',
       onUpdateScale: (scale) => {
         this.scale = scale;
         this.callbacks.onUpdateScale(scale);
       },
-    });
+      onUpdateLodLevel: (level) => this.callbacks.onUpdateLodLevel(level),
+      setCursor: (cursor) => this.callbacks.setCursor(cursor),
+      plot: {
+        PlotSpline: (points, step) => p.PlotSpline(points, step),
+        PlotSplineWithTangent: (points, step) => p.PlotSplineWithTangent(points, step),
+        PlotOffsetPolyline: (points, distance, o, closed, step) =>
+          p.PlotOffsetPolyline(points, distance, o, closed, step),
+        PlotOffsetCircle: (points, distance, o, step) => p.PlotOffsetCircle(points, distance, o, step),
+        PlotOffsetCircle3: (points, distance, o, step) => p.PlotOffsetCircle3(points, distance, o, step),
+        PlotOffsetEllipse: (points, distance, o, step) => p.PlotOffsetEllipse(points, distance, o, step),
+      },
+    };
+    this.canvas = options.createCanvas(canvasOptions);
+    this.subscriptions = [
+      [CanvasEvents.CANVAS_MOUSE_MOVE, (e) => this.handleMouseMove({ x: e.localX, y: e.localY })],
+      [CanvasEvents.CANVAS_MOUSE_UP, (e) => this.handleMouseUp(e.rawEvent)],
+    ];
+    for (const [name, handler] of this.subscriptions) canvasEventBus.on(name, handler);
   }
 
   /** Starts the canvas in the element and applies the engine settings and the display mode. */
@@ -373,6 +396,11 @@ export class EditorController {
     this.callbacks.onUpdateCursorPoint({ x: pulseToMmDisplay(local.x), y: pulseToMmDisplay(local.y) });
   }
 
+  /** A button was released; after a middle-button drag the cursor returns to the arrow. */
+  handleMouseUp(raw: { button?: number } | null): void {
+    if (raw?.button === MIDDLE_BUTTON) this.callbacks.setCursor('auto');
+  }
+
   getClickedPoints(): readonly Point[] {
     return this.clickedPoints;
   }
@@ -440,6 +468,8 @@ export class EditorController {
     if (this.unmounted) return;
     this.unmounted = true;
     this.canvas.unmount();
+    for (const [name, handler] of this.subscriptions) canvasEventBus.off(name, handler);
+    canvasEventBus.clear();
     useEditState().reset();
     useOutlineClipboard().reset();
     this.releaseReadBack?.();

@@ -2,7 +2,7 @@
 // controller publishes each read-back, and the watches through which the page's requests reach
 // the controller. Every watch does nothing while there is no controller.
 import { effectScope, watch } from 'vue';
-import type { Point } from '@/engine';
+import type { LODLevel, Point } from '@/engine';
 import {
   onChannelEvent,
   setTargetNeedlePoints,
@@ -32,7 +32,9 @@ export const FIT_MS = 400;
 /** Callbacks that publish the controller's read-backs and reports to the state channels. */
 export function channelCallbacks(
   notifyEditError: (code: number) => void,
-  reports: { onUpdateCursorPoint?(point: Point): void; onUpdateScale?(scale: number): void } = {},
+  reports: Partial<
+    Pick<EditorCallbacks, 'onUpdateCursorPoint' | 'onUpdateScale' | 'onUpdateLodLevel' | 'setCursor'>
+  > = {},
 ): EditorCallbacks {
   const { outlines } = useThumbnailStates();
   const isDirty = useIsDirty();
@@ -48,8 +50,10 @@ export function channelCallbacks(
     setCanRedo: (value) => (canRedo.value = value),
     setErrorResults: (value) => (errorResults.value = value),
     setDisplayMode: (mode) => (displayMode.value = mode),
-    onUpdateCursorPoint: (point) => reports.onUpdateCursorPoint?.(point),
-    onUpdateScale: (scale) => reports.onUpdateScale?.(scale),
+    onUpdateCursorPoint: (point: Point) => reports.onUpdateCursorPoint?.(point),
+    onUpdateScale: (scale: number) => reports.onUpdateScale?.(scale),
+    onUpdateLodLevel: (level: LODLevel) => reports.onUpdateLodLevel?.(level),
+    setCursor: (cursor: string) => reports.setCursor?.(cursor),
     notifyEditError,
   };
 }
