@@ -198,6 +198,11 @@ export class OutlineMaskGraphics extends BaseGraphics {
 
   // ---- Colours -------------------------------------------------------------------------------
 
+  /** The colour of points or outlines that have none of their own. */
+  get color(): number {
+    return this.defaultColor;
+  }
+
   override setTint(color: number): void {
     this.updateColorAll(color);
   }

@@ -236,6 +236,11 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
 
   // ---- Colours ----------------------------------------------------------------------------
 
+  /** The colour of points or outlines that have none of their own. */
+  get color(): number {
+    return this.defaultColor;
+  }
+
   override setTint(color: number): void {
     this.updateColorAll(color);
   }
