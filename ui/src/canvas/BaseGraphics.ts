@@ -65,10 +65,26 @@ export abstract class BaseGraphics {
   }
 
   /** Redraws for a new scale. */
-  protected onScaleChanged(_scale: number): void {}
+  protected onScaleChanged(_scale: number): void {
+    this.redraw();
+  }
+
+  /** Draws the layer from its data (layers that draw in one piece). */
+  protected draw(): void {}
+
+  private dirty = false;
+
+  /** Draws now when shown; a hidden layer draws when it is next shown. */
+  redraw(): void {
+    if (this.container.visible) {
+      this.dirty = false;
+      this.draw();
+    } else this.dirty = true;
+  }
 
   setVisible(visible: boolean): void {
     this.container.visible = visible;
+    if (visible && this.dirty) this.redraw();
   }
 
   get visible(): boolean {

@@ -267,7 +267,7 @@ export class CanvasManager {
     this.machine = machine;
     this.sewingAreaGraphics.updateArea(machine.sewingArea, this.colors);
     this.sewingAreaGraphics.updateGrid(gridSettings, this.colors);
-    this.borderGraphics.draw(dev.showCanvasBorder, width, height);
+    this.borderGraphics.drawBorder(dev.showCanvasBorder, width, height);
     await Promise.all([
       this.codeIndicatorGraphics.loadTextures(),
       this.startEndPointGraphics.loadTextures(),
@@ -370,7 +370,7 @@ export class CanvasManager {
     const height = Math.max(el.clientHeight, 1);
     this.renderer.resize(width, height);
     this.viewport.resize(width, height);
-    this.borderGraphics.draw(this.settings.developerSettings.showCanvasBorder, width, height);
+    this.borderGraphics.drawBorder(this.settings.developerSettings.showCanvasBorder, width, height);
     this.registerCulling();
   }
 
@@ -478,7 +478,7 @@ export class CanvasManager {
   updateChunks(machine: CanvasMachine): void {
     this.machine = machine;
     this.culling.init(machine);
-    if (this.settings.developerSettings.showChunks) this.chunkTileGraphics.draw(this.culling.chunks.values());
+    if (this.settings.developerSettings.showChunks) this.chunkTileGraphics.drawTiles(this.culling.chunks.values());
     else this.chunkTileGraphics.clear();
     this.cull();
   }
@@ -559,7 +559,6 @@ export class CanvasManager {
     this.sequenceGraphics.destroy();
     this.startEndPointGraphics.destroy();
     this.sewStartPointGraphics.destroy();
-    this.outlineHighlightGraphics.destroy();
   }
 
   private syncScale(layer: BaseGraphics): void {

@@ -2,6 +2,8 @@
 // one mesh. Lines are quads along their segments, points are textured squares.
 import { Mesh, MeshGeometry, type Texture } from 'pixi.js';
 
+const EMPTY = new Float32Array(0);
+
 /** A growable list of quads: positions (x, y) and texture coordinates (u, v) of four corners each. */
 export class QuadWriter {
   positions: Float32Array;
@@ -17,10 +19,10 @@ export class QuadWriter {
     this.count = 0;
   }
 
-  private grow(extra: number): void {
+  private grow(extra: number, exact = false): void {
     const need = (this.count + extra) * 8;
     if (need <= this.positions.length) return;
-    const size = Math.max(need, this.positions.length * 2);
+    const size = exact ? need : Math.max(need, this.positions.length * 2);
     const p = new Float32Array(size);
     p.set(this.positions.subarray(0, this.count * 8));
     const u = new Float32Array(size);
@@ -29,14 +31,24 @@ export class QuadWriter {
     this.uvs = u;
   }
 
-  /** Room for `n` more quads, so that the loops below need not check. */
+  /** Room for `n` more quads (exactly, on an empty writer), so that adding them allocates nothing more. */
   reserve(n: number): void {
-    this.grow(n);
+    this.grow(n, this.count === 0);
+  }
+
+  /** Hands the arrays over (to a mesh); the writer starts empty again. */
+  detach(): { positions: Float32Array; uvs: Float32Array; count: number } {
+    const n = this.count * 8;
+    const out = { positions: this.positions.subarray(0, n), uvs: this.uvs.subarray(0, n), count: this.count };
+    this.positions = EMPTY;
+    this.uvs = EMPTY;
+    this.count = 0;
+    return out;
   }
 
   /** An axis-aligned quad from (x0, y0) to (x1, y1); (u0, v0) at (x0, y0), (u1, v1) at (x1, y1). */
   rect(x0: number, y0: number, x1: number, y1: number, u0 = 0, v0 = 0, u1 = 1, v1 = 1): void {
-    this.grow(1);
+    if ((this.count + 1) * 8 > this.positions.length) this.grow(1);
     const o = this.count * 8;
     const p = this.positions;
     const t = this.uvs;
@@ -68,14 +80,14 @@ export class QuadWriter {
    * A line from (ax, ay) to (bx, by) of half width `hw`; u runs from u0 at A to u1 at B (for dash
    * textures), v across.
    */
-  segment(ax: number, ay: number, bx: number, by: number, hw: number, u0 = 0, u1 = 0): void {
+  segment(ax: number, ay: number, bx: number, by: number, hw: number, u0: number, u1: number): void {
     const dx = bx - ax;
     const dy = by - ay;
     const l = Math.sqrt(dx * dx + dy * dy);
     if (l === 0) return;
     const nx = (-dy / l) * hw;
     const ny = (dx / l) * hw;
-    this.grow(1);
+    if ((this.count + 1) * 8 > this.positions.length) this.grow(1);
     const o = this.count * 8;
     const p = this.positions;
     const t = this.uvs;
@@ -115,38 +127,29 @@ function indicesFor(quads: number): Uint32Array {
     }
     sharedIndices = idx;
   }
-  return sharedIndices.slice(0, quads * 6);
+  // A view: every mesh shares the one list (its own GPU buffer is made from the view).
+  return sharedIndices.subarray(0, quads * 6);
 }
 
-/** A mesh of the writer's quads (copied), or null when there are none. */
+/** A mesh of the writer's quads (the writer's arrays pass to it), or null when there are none. */
 export function quadMesh(writer: QuadWriter, texture: Texture, tint = 0xffffff, alpha = 1): Mesh | null {
   if (writer.count === 0) return null;
-  const n = writer.count * 8;
-  const geometry = new MeshGeometry({
-    positions: writer.positions.slice(0, n),
-    uvs: writer.uvs.slice(0, n),
-    indices: indicesFor(writer.count),
-  });
+  const { positions, uvs, count } = writer.detach();
+  const geometry = new MeshGeometry({ positions, uvs, indices: indicesFor(count), shrinkBuffersToFit: false });
   // Big meshes are drawn by themselves; the batcher would copy their vertices every frame.
-  geometry.batchMode = writer.count * 4 <= 100 ? 'auto' : 'no-batch';
+  geometry.batchMode = count * 4 <= 100 ? 'auto' : 'no-batch';
   const mesh = new Mesh({ geometry, texture });
   mesh.tint = tint;
   mesh.alpha = alpha;
   return mesh;
 }
 
-/** Replaces the quads of a mesh made by `quadMesh` (same or other count). */
-export function updateQuadMesh(mesh: Mesh, writer: QuadWriter): void {
-  const n = writer.count * 8;
-  const geometry = mesh.geometry as MeshGeometry;
-  if (geometry.positions.length === n) {
-    geometry.positions.set(writer.positions.subarray(0, n));
-    geometry.getBuffer('aPosition').update();
-    geometry.uvs.set(writer.uvs.subarray(0, n));
-    geometry.getBuffer('aUV').update();
-    return;
-  }
-  geometry.positions = writer.positions.slice(0, n);
-  geometry.uvs = writer.uvs.slice(0, n);
-  geometry.indices = indicesFor(writer.count);
+/** Tells a mesh made by `quadMesh` that its positions were rewritten in place. */
+export function positionsChanged(mesh: Mesh): void {
+  (mesh.geometry as MeshGeometry).getBuffer('aPosition').update();
+}
+
+/** The positions array of a mesh made by `quadMesh` (to rewrite in place). */
+export function meshPositions(mesh: Mesh): Float32Array {
+  return (mesh.geometry as MeshGeometry).positions;
 }

@@ -2,7 +2,7 @@
 // numbers): each quad is an anchor in units plus corner offsets in pixels (y up). A zoom
 // rewrites only the positions, anchor + offset / scale, of one mesh.
 import type { Mesh, Texture } from 'pixi.js';
-import { QuadWriter, quadMesh, updateQuadMesh } from './quads';
+import { meshPositions, positionsChanged, QuadWriter, quadMesh } from './quads';
 import type { AtlasEntry } from './textures';
 
 export class ScreenQuads {
@@ -37,9 +37,8 @@ export class ScreenQuads {
     this.writer.rect(0, 0, 0, 0, u, v, u, v);
   }
 
-  private write(scale: number): void {
+  private write(scale: number, p: Float32Array): void {
     const k = 1 / scale;
-    const p = this.writer.positions;
     const a = this.anchors;
     const o = this.offsets;
     for (let q = 0, n = this.count; q < n; q++) {
@@ -59,14 +58,14 @@ export class ScreenQuads {
 
   /** The mesh at the given scale (made once; null without quads). */
   build(scale: number, texture: Texture, tint = 0xffffff): Mesh | null {
-    this.write(scale);
+    this.write(scale, this.writer.positions);
     this.mesh = quadMesh(this.writer, texture, tint);
     return this.mesh;
   }
 
   rescale(scale: number): void {
     if (!this.mesh || this.mesh.destroyed) return;
-    this.write(scale);
-    updateQuadMesh(this.mesh, this.writer);
+    this.write(scale, meshPositions(this.mesh));
+    positionsChanged(this.mesh);
   }
 }

@@ -29,15 +29,11 @@ export class BackTackGraphics extends BaseGraphics {
     this.redraw();
   }
 
-  redraw(): void {
+  protected draw(): void {
     this.clear();
     this.writer.reset();
     writeSolid(this.writer, this.packed, lineWidth(this.size, this.currentViewportScale));
     const mesh = quadMesh(this.writer, solidTexture(), 0xffffff, 0.5);
     if (mesh) this.container.addChild(mesh);
-  }
-
-  protected override onScaleChanged(): void {
-    this.redraw();
   }
 }

@@ -10,7 +10,7 @@ export class BorderGraphics extends BaseGraphics {
     this.container.addChild(this.g);
   }
 
-  draw(show: boolean, width: number, height: number): void {
+  drawBorder(show: boolean, width: number, height: number): void {
     this.g.clear();
     if (!show) return;
     this.g.rect(3, 3, Math.max(width - 6, 0), Math.max(height - 6, 0)).stroke({ width: 6, color: 0xff0000 });

@@ -8,7 +8,7 @@ export class ChunkTileGraphics extends BaseGraphics {
     super('chunkTileGraphics', zIndex);
   }
 
-  draw(chunks: Iterable<Chunk>): void {
+  drawTiles(chunks: Iterable<Chunk>): void {
     this.clear();
     const g = new Graphics();
     for (const { bounds } of chunks)

@@ -96,7 +96,7 @@ export class CodeIndicatorGraphics extends BaseGraphics {
     this.redraw();
   }
 
-  redraw(): void {
+  protected draw(): void {
     this.clear();
     this.quads = [];
     if (this.ctx.lod() === LODLevel.OVERVIEW || this.points.length === 0) return;

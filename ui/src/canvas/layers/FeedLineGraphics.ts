@@ -3,31 +3,31 @@ import type { ViewSettings } from '@/state/editorChannels';
 import type { SegmentRecord } from '@/state/records';
 import { BaseGraphics, lineWidth } from '../BaseGraphics';
 import { QuadWriter, quadMesh } from '../quads';
-import { dashTexture, packSegments, writeDashed } from './lineDrawing';
+import { dashes, dashTexture, writeDashedRecords } from './lineDrawing';
 
 export class FeedLineGraphics extends BaseGraphics {
-  private packed: Float64Array = new Float64Array(0);
+  private segments: readonly SegmentRecord[] = [];
   private feed: ViewSettings['feed'] = { visible: true, size: 2, dash: 4, gap: 2 };
-  private readonly writer = new QuadWriter(256);
+  private readonly writer = new QuadWriter(0);
 
   constructor(zIndex = 2) {
     super('feedLineGraphics', zIndex, { updateOn: 'zoomEnd' });
   }
 
   build(segments: readonly SegmentRecord[], viewSettings: ViewSettings, scale = this.currentViewportScale): void {
-    this.packed = packSegments(segments);
+    this.segments = segments;
     this.feed = { ...viewSettings.feed };
     this.currentViewportScale = scale;
     this.redraw();
   }
 
-  redraw(): void {
+  protected draw(): void {
     this.clear();
     const scale = this.currentViewportScale;
     const dash = Math.max(this.feed.dash / scale, 0);
     const gap = Math.max(this.feed.gap / scale, 0);
     this.writer.reset();
-    writeDashed(this.writer, this.packed, lineWidth(this.feed.size, scale), dash, gap);
+    writeDashedRecords(this.writer, this.segments, lineWidth(this.feed.size, scale), dashes(dash, gap));
     const mesh = quadMesh(this.writer, dashTexture(dash, gap));
     if (mesh) {
       (mesh.geometry as { batchMode: string }).batchMode = 'no-batch';
@@ -35,7 +35,8 @@ export class FeedLineGraphics extends BaseGraphics {
     }
   }
 
-  protected override onScaleChanged(): void {
-    this.redraw();
+  override destroy(): void {
+    super.destroy();
+    this.segments = [];
   }
 }

@@ -33,15 +33,11 @@ export class GuideDataGraphics extends BaseGraphics {
     this.redraw();
   }
 
-  redraw(): void {
+  protected draw(): void {
     this.clear();
     this.writer.reset();
     writeSolid(this.writer, this.packed, lineWidth(this.size, this.currentViewportScale));
     const mesh = quadMesh(this.writer, solidTexture(), this.color);
     if (mesh) this.container.addChild(mesh);
-  }
-
-  protected override onScaleChanged(): void {
-    this.redraw();
   }
 }

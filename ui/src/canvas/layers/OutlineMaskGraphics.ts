@@ -1,7 +1,7 @@
 // Outline masks: each outline's box as four dashed edges and its own path (guides by their shape,
 // others by their needle points, feeds dashed), grouped by colour and alpha; eight scale handles per
 // drawn outline; a hit area that picks outlines and handles.
-import { Graphics, type FederatedPointerEvent } from 'pixi.js';
+import { Graphics, type FederatedPointerEvent, type Texture } from 'pixi.js';
 import { EPunchPointAttr, type Point } from '@/engine';
 import type { ViewSettings } from '@/state/editorChannels';
 import type { OutlineRecord, RectRecord } from '@/state/records';
@@ -12,7 +12,7 @@ import { SegmentGrid } from '../segmentGrid';
 import { sampleShape } from '../shapes';
 import { discTexture } from '../textures';
 import type { Bounds } from '../types';
-import { dashTexture, solidTexture, writeDashed, writeSolid } from './lineDrawing';
+import { dashedSegment, dashes, dashTexture, solidTexture } from './lineDrawing';
 
 export const HANDLE_RADIUS = 5;
 export const MASK_DASH = 8;
@@ -88,8 +88,10 @@ export class OutlineMaskGraphics extends BaseGraphics {
   private readonly alphas = new Map<number, number>();
   private grid: SegmentGrid | null = null;
   private drawn: { outline: number; handles: Point[] }[] = [];
-  private readonly writer = new QuadWriter(1024);
-  private readonly handleWriter = new QuadWriter(64);
+  private readonly writer = new QuadWriter(0);
+  private readonly edgeWriter = new QuadWriter(0);
+  private readonly feedWriter = new QuadWriter(0);
+  private readonly handleWriter = new QuadWriter(0);
 
   constructor(
     private readonly ctx: LayerContext,
@@ -121,76 +123,85 @@ export class OutlineMaskGraphics extends BaseGraphics {
     return [...groups.values()].filter((g) => g.alpha > 0);
   }
 
-  redraw(): void {
+  protected draw(): void {
     this.clear();
     this.drawn = [];
     const view = this.view;
     if (!view || this.outlines.length === 0) return;
     const scale = this.currentViewportScale;
-    const width = view.outlineMask.size / scale;
-    const maskDash = MASK_DASH / scale;
-    const maskGap = MASK_GAP / scale;
-    const feedDash = Math.max(view.feed.dash / scale, 0);
-    const feedGap = Math.max(view.feed.gap / scale, 0);
+    const hw = view.outlineMask.size / scale / 2;
+    const maskDashes = dashes(MASK_DASH / scale, MASK_GAP / scale);
+    const feedDashes = dashes(Math.max(view.feed.dash / scale, 0), Math.max(view.feed.gap / scale, 0));
     const groups = this.groups();
-    let handleColor: Group | null = null;
     const handleR = HANDLE_RADIUS / scale;
-    this.handleWriter.reset();
+    const handles = this.handleWriter;
+    handles.reset();
     const spline = this.ctx.plot.PlotSpline?.bind(this.ctx.plot);
+    const edges = this.edgeWriter;
+    const feeds = this.feedWriter;
+    const stitches = this.writer;
     for (const g of groups) {
-      const edges: number[] = [];
-      const stitches: number[] = [];
-      const feeds: number[] = [];
+      let steps = 0;
+      let feedSteps = 0;
+      for (const i of g.indices) {
+        const nps = this.outlines[i].needlePoints;
+        steps += nps.length;
+        for (let k = 1; k < nps.length; k++) if (nps[k].isFeed) feedSteps++;
+      }
+      edges.reset();
+      feeds.reset();
+      stitches.reset();
+      edges.reserve(g.indices.length * 8);
+      stitches.reserve(steps);
+      feeds.reserve(feedSteps * 2);
+      handles.reserve(g.indices.length * 8);
       for (const i of g.indices) {
         const outline = this.outlines[i];
         const b = widenedMask(outline.mask);
-        edges.push(b.minX, b.maxY, b.maxX, b.maxY, b.maxX, b.maxY, b.maxX, b.minY);
-        edges.push(b.maxX, b.minY, b.minX, b.minY, b.minX, b.minY, b.minX, b.maxY);
+        dashedSegment(edges, b.minX, b.maxY, b.maxX, b.maxY, hw, maskDashes);
+        dashedSegment(edges, b.maxX, b.maxY, b.maxX, b.minY, hw, maskDashes);
+        dashedSegment(edges, b.maxX, b.minY, b.minX, b.minY, hw, maskDashes);
+        dashedSegment(edges, b.minX, b.minY, b.minX, b.maxY, hw, maskDashes);
         if (outline.isGuide) {
           const pts = sampleShape(outline.punchPoints, 36, spline);
-          for (let k = 1; k < pts.length; k++) stitches.push(pts[k - 1].x, pts[k - 1].y, pts[k].x, pts[k].y);
+          stitches.reserve(pts.length);
+          for (let k = 1; k < pts.length; k++)
+            stitches.segment(pts[k - 1].x, pts[k - 1].y, pts[k].x, pts[k].y, hw, 0.5, 0.5);
         } else {
           const nps = outline.needlePoints;
           for (let k = 1; k < nps.length; k++) {
-            const list = nps[k].isFeed ? feeds : stitches;
-            list.push(nps[k - 1].x, nps[k - 1].y, nps[k].x, nps[k].y);
+            const a = nps[k - 1];
+            const c = nps[k];
+            if (c.isFeed) dashedSegment(feeds, a.x, a.y, c.x, c.y, hw, feedDashes);
+            else stitches.segment(a.x, a.y, c.x, c.y, hw, 0.5, 0.5);
           }
         }
-        const handles = handlePositions(b);
-        this.drawn.push({ outline: i, handles });
-        for (const h of handles) this.handleWriter.square(h.x, h.y, handleR);
+        const positions = handlePositions(b);
+        this.drawn.push({ outline: i, handles: positions });
+        for (const h of positions) handles.square(h.x, h.y, handleR);
       }
-      handleColor ??= g;
-      this.addMesh(edges, width, maskDash, maskGap, g);
-      this.addMesh(feeds, width, feedDash, feedGap, g);
-      this.writer.reset();
-      writeSolid(this.writer, stitches, width);
-      const mesh = quadMesh(this.writer, solidTexture(), g.color, g.alpha);
-      if (mesh) this.container.addChild(mesh);
+      this.addMesh(edges, dashTexture(maskDashes.dash, maskDashes.gap), g);
+      this.addMesh(feeds, dashTexture(feedDashes.dash, feedDashes.gap), g);
+      this.addMesh(stitches, solidTexture(), g);
     }
-    if (handleColor) {
-      const mesh = quadMesh(this.handleWriter, discTexture(), handleColor.color, handleColor.alpha);
-      if (mesh) this.container.addChild(mesh);
-    }
+    // The handles take the colour and alpha of the first drawn group.
+    if (groups.length > 0) this.addMesh(handles, discTexture(), groups[0]);
     if (this.ctx.developer().showOutlineHitArea) this.drawHitArea();
   }
 
-  private addMesh(packed: number[], width: number, dash: number, gap: number, g: Group): void {
-    if (packed.length === 0) return;
-    this.writer.reset();
-    writeDashed(this.writer, packed, width, dash, gap);
-    const mesh = quadMesh(this.writer, dashTexture(dash, gap), g.color, g.alpha);
-    if (mesh) {
-      (mesh.geometry as { batchMode: string }).batchMode = 'no-batch';
-      this.container.addChild(mesh);
-    }
-  }
-
-  protected override onScaleChanged(): void {
-    this.redraw();
+  private addMesh(writer: QuadWriter, texture: Texture, g: Group): void {
+    const mesh = quadMesh(writer, texture, g.color, g.alpha);
+    if (!mesh) return;
+    (mesh.geometry as { batchMode: string }).batchMode = 'no-batch';
+    this.container.addChild(mesh);
   }
 
   // ---- Colours -------------------------------------------------------------------------------
+
+  /** The colour of points or outlines that have none of their own. */
+  get color(): number {
+    return this.defaultColor;
+  }
 
   override setTint(color: number): void {
     this.updateColorAll(color);

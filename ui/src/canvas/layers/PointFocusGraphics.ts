@@ -29,7 +29,7 @@ export class PointFocusGraphics extends BaseGraphics {
     this.redraw();
   }
 
-  redraw(): void {
+  protected draw(): void {
     this.clear();
     const f = this.focus;
     if (!f) return;
@@ -41,10 +41,6 @@ export class PointFocusGraphics extends BaseGraphics {
       .circle(f.point.x, f.point.y, radius)
       .stroke({ width: 4.4 * s, color, alpha: 0.9 });
     this.container.addChild(g);
-  }
-
-  protected override onScaleChanged(): void {
-    this.redraw();
   }
 
   override destroy(): void {

@@ -54,6 +54,8 @@ interface PointChunk {
   id: string;
   container: Container;
   indices: number[];
+  /** Drawn with an older style; drawn again when next shown. */
+  stale: boolean;
 }
 
 export interface PointLayerEvents {
@@ -104,6 +106,19 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
     this.alphas.clear();
     this.keyIndex = null;
     this.grid = null;
+    this.prepared = false;
+    this.chunks.clear();
+    this.clear();
+    this.redraw();
+  }
+
+  private prepared = true;
+
+  /** Coordinates and chunks of the points, made when the layer first draws or picks. */
+  private prepare(): void {
+    if (this.prepared) return;
+    this.prepared = true;
+    const points = this.points;
     const n = points.length;
     this.xs = new Float64Array(n);
     this.ys = new Float64Array(n);
@@ -112,7 +127,6 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
       this.ys[i] = points[i].y;
     }
     this.groupChunks();
-    this.redraw();
   }
 
   private groupChunks(): void {
@@ -130,7 +144,7 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
         last = byKey.get(key) ?? null;
         if (!last) {
           const id = `${cx * size + 0},${cy * size + 0}`;
-          last = { id, container: new Container({ label: id }), indices: [] };
+          last = { id, container: new Container({ label: id }), indices: [], stale: true };
           byKey.set(key, last);
           this.chunks.set(id, last);
           this.container.addChild(last.container);
@@ -139,16 +153,25 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
       }
       last!.indices.push(i);
     }
-    if (this.visibleIds) this.applyVisibleChunks(this.visibleIds);
+    const visible = this.visibleIds;
+    if (visible) for (const chunk of this.chunks.values()) chunk.container.visible = visible.has(chunk.id);
   }
 
   /** Redraws every chunk with the current level, scale and colours. */
-  redraw(): void {
-    const style = pointStyle(this.ctx.lod(), this.size, this.currentViewportScale, this.thinOut);
-    for (const chunk of this.chunks.values()) this.drawChunk(chunk, style);
+  protected draw(): void {
+    this.prepare();
+    // Chunks hidden by culling are drawn when they are next shown.
+    for (const chunk of this.chunks.values()) chunk.stale = true;
+    for (const chunk of this.chunks.values()) if (chunk.container.visible) this.drawChunk(chunk);
   }
 
-  private drawChunk(chunk: PointChunk, style: PointStyle): void {
+  private style(): PointStyle {
+    return pointStyle(this.ctx.lod(), this.size, this.currentViewportScale, this.thinOut);
+  }
+
+  private drawChunk(chunk: PointChunk): void {
+    const style = this.style();
+    chunk.stale = false;
     for (const child of chunk.container.removeChildren()) destroyDisplay(child);
     const perPoint = this.colors.size > 0 || this.alphas.size > 0;
     if (!perPoint) {
@@ -196,16 +219,27 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
     if (over) chunk.container.addChild(over);
   }
 
-  protected override onScaleChanged(): void {
-    this.redraw();
+  override setVisible(visible: boolean): void {
+    super.setVisible(visible);
+    if (visible)
+      for (const chunk of this.chunks.values()) if (chunk.stale && chunk.container.visible) this.drawChunk(chunk);
   }
 
   applyVisibleChunks(visible: ReadonlySet<string>): void {
     this.visibleIds = visible;
-    for (const chunk of this.chunks.values()) chunk.container.visible = visible.has(chunk.id);
+    for (const chunk of this.chunks.values()) {
+      const shown = visible.has(chunk.id);
+      chunk.container.visible = shown;
+      if (shown && chunk.stale && this.container.visible) this.drawChunk(chunk);
+    }
   }
 
   // ---- Colours ----------------------------------------------------------------------------
+
+  /** The colour of points or outlines that have none of their own. */
+  get color(): number {
+    return this.defaultColor;
+  }
 
   override setTint(color: number): void {
     this.updateColorAll(color);
@@ -261,6 +295,7 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
   // ---- Picking ----------------------------------------------------------------------------
 
   private pointGrid(): PointGrid {
+    this.prepare();
     if (!this.grid) this.grid = new PointGrid(this.xs, this.ys);
     return this.grid;
   }
@@ -305,6 +340,9 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
   override destroy(): void {
     super.destroy();
     this.chunks.clear();
+    this.prepared = true;
+    this.xs = new Float64Array(0);
+    this.ys = new Float64Array(0);
     this.points = [];
     this.grid = null;
   }

@@ -28,7 +28,7 @@ export class SectionGraphics extends BaseGraphics {
       let cap = caps.get(color);
       if (!writer) groups.set(color, (writer = new QuadWriter(64)));
       if (!cap) caps.set(color, (cap = new QuadWriter(64)));
-      writer.segment(a.x, a.y, b.x, b.y, r);
+      writer.segment(a.x, a.y, b.x, b.y, r, 0.5, 0.5);
       // Round ends.
       cap.square(a.x, a.y, r);
       cap.square(b.x, b.y, r);

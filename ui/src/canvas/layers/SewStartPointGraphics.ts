@@ -34,16 +34,16 @@ export class SewStartPointGraphics extends BaseGraphics {
     this.point = { x: point.x, y: point.y };
     this.size = viewSettings.sewStartPoint.size;
     if (this.image) {
-      this.draw();
+      this.drawSprite();
       return;
     }
     void this.loadTextures().then(() => {
       // A newer build while the icon loaded wins.
-      if (generation === this.generation) this.draw();
+      if (generation === this.generation) this.drawSprite();
     });
   }
 
-  private draw(): void {
+  private drawSprite(): void {
     this.clearSprite();
     if (!this.point || !this.image) return;
     if (!this.texture || this.textureSize !== this.size) {

@@ -92,7 +92,7 @@ export class StartEndPointGraphics extends BaseGraphics implements ChunkedLayer 
   }
 
   /** Redraws every chunk for the current level. */
-  redraw(): void {
+  protected draw(): void {
     for (const chunk of this.chunks.values()) this.drawChunk(chunk);
   }
 
