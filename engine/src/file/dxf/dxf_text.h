@@ -44,7 +44,7 @@ double ParseReal(std::string_view s);
 // 0 when the text does not start with one.
 int ParseInt(std::string_view s);
 
-// ParseReal through the C library rather than fast_float (the path of builds without it).
+// ParseReal through the C library rather than fast_float (a reference for the tests).
 double ParseRealWithStrtod(std::string_view s);
 
 }  // namespace dxf
