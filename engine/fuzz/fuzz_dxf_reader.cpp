@@ -1,9 +1,11 @@
 // libFuzzer target: any byte string given to the DXF reader is read or refused, never a crash,
-// leak or undefined behaviour; a drawing it accepts can be walked, listed and copied.
+// leak or undefined behaviour; a drawing it accepts can be walked, listed and copied; the single
+// pass answers as the reading in two passes does, with the same model.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "../tests/dxf_model_text.h"
 #include "file/dxf/dxf_file.h"
 
 namespace {
@@ -22,7 +24,12 @@ size_t Walk(const CDxfFile::CObjectList& list) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CDxfFile file;
     file.SetMaxCopiedItems(20000);  // refusing block bombs early keeps the executions fast
-    if (file.ReadData(std::vector<uint8_t>(data, data + size)) != 0) return 0;
+    CDxfFile twoPasses;
+    twoPasses.SetMaxCopiedItems(20000);
+    const int rc = file.ReadData(std::vector<uint8_t>(data, data + size));
+    if (twoPasses.ReadDataInTwoPasses(std::vector<uint8_t>(data, data + size)) != rc) __builtin_trap();
+    if (rc != 0) return 0;
+    if (dxftest::ModelText(file) != dxftest::ModelText(twoPasses)) __builtin_trap();
     if (file.GetObjects().empty()) __builtin_trap();  // success means at least one object
     const size_t objects = Walk(file.GetObjects());
     if (file.GetLayerInfo().size() > objects) __builtin_trap();
