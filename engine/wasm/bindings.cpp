@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -223,12 +224,6 @@ val CopyArray(const std::vector<T>& items) {
     return arr;
 }
 
-val OutlineArray(const COutlineList& list) {
-    val arr = val::array();
-    for (size_t i = 0; i < list.size(); ++i) arr.set(static_cast<unsigned>(i), val(list[i]));
-    return arr;
-}
-
 val OrderArray(const std::vector<COrderEntry>& entries) {
     val arr = val::array();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -238,6 +233,104 @@ val OrderArray(const std::vector<COrderEntry>& entries) {
         arr.set(static_cast<unsigned>(i), e);
     }
     return arr;
+}
+
+// ---------------------------------------------------------------- bulk read-outs
+
+// Points and outlines cross in bulk, as typed arrays of ints that qorlib_readout.js wraps in light
+// objects with the members of the bound classes. Records, in ints:
+//   needle point  x, y, attr, outlineIndex, needlePointIndex, code count (its codes follow in the
+//                 code array, in order, as id, data, subData)
+//   punch point   x, y, attr, tangentX, tangentY
+//   outline       type, subType, numStitch, outline mask (left, top, right, bottom), needle-point
+//                 mask, the sewing-property fields 0..16, punch-point count, needle-point count
+constexpr int kNeedleInts = 6;
+constexpr int kCodeInts = 3;
+constexpr int kPunchInts = 5;
+constexpr int kOutlineInts = 11 + __NUM_SEWING_PROPERTY + 2;
+
+struct CPacked {
+    std::vector<int32_t> outlines, punch, needles, codes;
+
+    void Needle(const CNeedlePoint& p, int outlineIndex, int pointIndex) {
+        const size_t at = needles.size();
+        needles.resize(at + kNeedleInts);
+        int32_t* r = needles.data() + at;
+        r[0] = p.x;
+        r[1] = p.y;
+        r[2] = p.attr;
+        r[3] = outlineIndex;
+        r[4] = pointIndex;
+        r[5] = static_cast<int32_t>(p.codes.size());
+        for (const CNeedlePointCode& c : p.codes) codes.insert(codes.end(), {c.id, c.data, c.subData});
+    }
+    void Needles(const std::vector<CNeedlePoint>& list) {
+        needles.reserve(needles.size() + list.size() * kNeedleInts);
+        for (const CNeedlePoint& p : list) Needle(p, p.outlineIndex, p.needlePointIndex);
+    }
+    static void Rect(int32_t* r, const CRect& m) {
+        r[0] = m.left;
+        r[1] = m.top;
+        r[2] = m.right;
+        r[3] = m.bottom;
+    }
+    // index >= 0 numbers the outline's needle points (index, 0..n-1); -1 keeps their own numbers.
+    void Outline(const COutline& o, int index) {
+        const size_t at = outlines.size();
+        outlines.resize(at + kOutlineInts);
+        int32_t* r = outlines.data() + at;
+        r[0] = o.type;
+        r[1] = o.subType;
+        r[2] = static_cast<int32_t>(o.GetNumStitch());
+        Rect(r + 3, o.outlineMask);
+        Rect(r + 7, o.needlePointMask);
+        for (int i = 0; i < __NUM_SEWING_PROPERTY; ++i) r[11 + i] = o.sewingProperty.Get(i);
+        r[kOutlineInts - 2] = o.NumPunchPoints();
+        r[kOutlineInts - 1] = o.NumNeedlePoints();
+        for (const CPunchPoint& p : o.punchPoints) punch.insert(punch.end(), {p.x, p.y, p.attr, p.tangentX, p.tangentY});
+        needles.reserve(needles.size() + o.needlePoints.size() * kNeedleInts);
+        for (int j = 0; j < o.NumNeedlePoints(); ++j) {
+            const CNeedlePoint& p = o.needlePoints[static_cast<size_t>(j)];
+            if (index >= 0) Needle(p, index, j);
+            else Needle(p, p.outlineIndex, p.needlePointIndex);
+        }
+    }
+    void Outlines(const COutlineList& list, bool number) {
+        size_t punchCount = 0, needleCount = 0;
+        for (const COutline& o : list) {
+            punchCount += o.punchPoints.size();
+            needleCount += o.needlePoints.size();
+        }
+        outlines.reserve(list.size() * kOutlineInts);
+        punch.reserve(punchCount * kPunchInts);
+        needles.reserve(needleCount * kNeedleInts);
+        for (size_t i = 0; i < list.size(); ++i) Outline(list[i], number ? static_cast<int>(i) : -1);
+    }
+
+    static val Ints(const std::vector<int32_t>& v) {
+        return val::global("Int32Array").new_(val(emscripten::typed_memory_view(v.size(), v.data())));
+    }
+    // {o, p, n, c}: the typed arrays (copies, owned by the page).
+    val ToJs() const {
+        val r = val::object();
+        r.set("o", Ints(outlines));
+        r.set("p", Ints(punch));
+        r.set("n", Ints(needles));
+        r.set("c", Ints(codes));
+        return r;
+    }
+};
+
+val PackedNeedles(const std::vector<CNeedlePoint>& list) {
+    CPacked p;
+    p.Needles(list);
+    return p.ToJs();
+}
+
+val PackedOutlines(const COutlineList& list, bool number) {
+    CPacked p;
+    p.Outlines(list, number);
+    return p.ToJs();
 }
 
 // ---------------------------------------------------------------- class members
@@ -386,13 +479,13 @@ std::unordered_map<int, OrderTask*> g_pendingOrders;
 void ResolveExtract(DxfExtractTask* t) {
     val result = val::object();
     result.set("error", Code(t->error));
-    result.set("outlines", OutlineArray(t->extraction.outlines));
-    result.set("needlePoints", CopyArray(t->needlePoints));
+    result.set("outlines", PackedOutlines(t->extraction.outlines, false));
+    result.set("needlePoints", PackedNeedles(t->needlePoints));
     val layers = val::array();
     for (size_t i = 0; i < t->extraction.layers.size(); ++i) {
         val e = val::object();
         e.set("name", t->extraction.layers[i].name);
-        e.set("outlines", OutlineArray(t->extraction.layers[i].outlines));
+        e.set("outlines", PackedOutlines(t->extraction.layers[i].outlines, false));
         layers.set(static_cast<unsigned>(i), e);
     }
     result.set("layers", layers);
@@ -524,8 +617,12 @@ val B_GetOptimizedSewingOrdersAsync(val allowSwap) {
 
 // ---------------------------------------------------------------- read-out
 
-val B_GetOutlines() { return CopyArray(QorLib::GetOutlines()); }
-val B_GetNeedlePoints() { return CopyArray(QorLib::GetNeedlePoints()); }
+// The current program's outlines, their needle points numbered by outline and position.
+val B_GetOutlines() {
+    CProgramEditor* ed = QorLib::Editor();
+    return PackedOutlines(ed ? ed->Data().GetOutlines() : COutlineList(), true);
+}
+val B_GetNeedlePoints() { return PackedNeedles(QorLib::GetNeedlePoints()); }
 
 val B_GetRectFromPointer(CRect* rect) {
     if (!rect) return val::null();
@@ -644,7 +741,7 @@ val B_GetDeviatedPitchPoints(val ratio) {
 val B_FindCodes(val id) {
     return Call([&](Reader& r) {
         const int c = r.Int(id, "id");
-        return r.ok() ? CopyArray(QorLib::FindCodes(c)) : val::array();
+        return PackedNeedles(r.ok() ? QorLib::FindCodes(c) : std::vector<CNeedlePoint>());
     });
 }
 
@@ -1080,12 +1177,14 @@ EMSCRIPTEN_BINDINGS(QorLib) {
     function("GetEmbModelName", &B_GetEmbModelName);
     function("OpenDxfFile", &B_OpenDxfFile);
     function("OpenDxfFileAsync", &B_OpenDxfFileAsync);
-    function("ExtractDxfDataAsync", &B_ExtractDxfDataAsync);
+    function("_qorExtractDxfDataAsync", &B_ExtractDxfDataAsync);
     function("GetDxfLayerInfo", &B_GetDxfLayerInfo);
     function("SaveDxfFile", &B_SaveDxfFile);
     // Read-out.
-    function("GetOutlines", &B_GetOutlines);
-    function("GetNeedlePoints", &B_GetNeedlePoints);
+    // GetOutlines, GetNeedlePoints, FindCodes and ExtractDxfDataAsync are made by
+    // qorlib_readout.js from these.
+    function("_qorGetOutlines", &B_GetOutlines);
+    function("_qorGetNeedlePoints", &B_GetNeedlePoints);
     function("GetRectFromPointer", &B_GetRectFromPointer, allow_raw_pointers());
     function("GetEndCode", &B_GetEndCode);
     function("GetTotalNumStitch", &B_GetTotalNumStitch);
@@ -1111,7 +1210,7 @@ EMSCRIPTEN_BINDINGS(QorLib) {
     function("GetSmallPitchPoints", &B_GetSmallPitchPoints);
     function("GetNearbyPunchPoints", &B_GetNearbyPunchPoints);
     function("GetDeviatedPitchPoints", &B_GetDeviatedPitchPoints);
-    function("FindCodes", &B_FindCodes);
+    function("_qorFindCodes", &B_FindCodes);
     // Input.
     function("InputData", &B_InputData);
     function("AddEmptyOutlines", &B_AddEmptyOutlines);
