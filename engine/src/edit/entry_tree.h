@@ -132,11 +132,12 @@ public:
     void Find(Search& s) const {
         if (!Empty() && !(s.Bound(nodes_[0]) > s.Limit())) Visit(0, s);
     }
-    // Every entry still in the tree, in the tree's order (for a search that no bound can prune).
+    // Every entry still in the tree, in the tree's order, to s.TakeAgainst (for a search that no
+    // bound can prune).
     template <class Search>
     void TakeAll(Search& s) const {
         for (size_t i = 0; i < entries_.size(); ++i)
-            if (alive_[i]) s.Take(entries_[i]);
+            if (alive_[i]) s.TakeAgainst(entries_[i]);
     }
 
 private:

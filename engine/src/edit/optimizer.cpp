@@ -275,6 +275,29 @@ public:
         }
     }
 
+    // Take for an entry whose first stitch may point exactly against dir: then its two cosines
+    // are exact negatives and its cost is acos(c) + acos(-c), pi apart from rounding.
+    void TakeAgainst(const CEntry& e) {
+        if (!e.needles || e.stepX != -st_.dir.x || e.stepY != -st_.dir.y || e.stepLength != st_.dirLength ||
+            st_.dirLength == 0) {
+            Take(e);
+            return;
+        }
+        const Vec in{e.tx - st_.pos.x, e.ty - st_.pos.y};
+        const double inLength = Length(in);
+        double score = 0;
+        if (inLength != 0) {
+            const double c =
+                std::clamp((st_.dir.x * in.x + st_.dir.y * in.y) / (st_.dirLength * inLength), -1.0, 1.0);
+            score = std::acos(c) + std::acos(-c);
+        }
+        if (best_.Beats(score, e.key)) {
+            best_.score = score;
+            best_.key = e.key;
+            limit_.Set(score);
+        }
+    }
+
 private:
     const CStep& st_;
     CBest& best_;
