@@ -239,98 +239,137 @@ val OrderArray(const std::vector<COrderEntry>& entries) {
 
 // Points and outlines cross in bulk, as typed arrays of ints that qorlib_readout.js wraps in light
 // objects with the members of the bound classes. Records, in ints:
-//   needle point  x, y, attr, outlineIndex, needlePointIndex, code count (its codes follow in the
-//                 code array, in order, as id, data, subData)
-//   punch point   x, y, attr, tangentX, tangentY
-//   outline       type, subType, numStitch, outline mask (left, top, right, bottom), needle-point
-//                 mask, the sewing-property fields 0..16, punch-point count, needle-point count
+//   needle point   x, y, attr, outlineIndex, needlePointIndex, code count (its codes follow in the
+//                  code array, in order, as id, data, subData)
+//   punch point    x, y, attr, tangentX, tangentY
+//   outline        type, subType, numStitch, outline mask (left, top, right, bottom), needle-point
+//                  mask, the sewing-property fields 0..16, punch-point count, needle-point count,
+//                  and where its punch points, needle points and codes begin in their arrays
+//   outline's needle point   x, y, attr + 256 x code count; its outline index and index in the
+//                  outline in the index array (two ints each), which is empty when they are the
+//                  outline's place in the list and the point's place in the outline
 constexpr int kNeedleInts = 6;
-constexpr int kCodeInts = 3;
 constexpr int kPunchInts = 5;
-constexpr int kOutlineInts = 11 + __NUM_SEWING_PROPERTY + 2;
+constexpr int kOutlineNeedleInts = 3;
+constexpr int kOutlineInts = 11 + __NUM_SEWING_PROPERTY + 5;
 
-struct CPacked {
-    std::vector<int32_t> outlines, punch, needles, codes;
+void AppendCodes(std::vector<int32_t>& codes, const CNeedlePoint& p) {
+    for (const CNeedlePointCode& c : p.codes) codes.insert(codes.end(), {c.id, c.data, c.subData});
+}
 
-    void Needle(const CNeedlePoint& p, int outlineIndex, int pointIndex) {
+// The ints, either copied into arrays of the page's own, or lent: views of the module's memory that
+// the page reads before its next call into the module.
+val Ints(const std::vector<int32_t>& v, bool lend) {
+    val view(emscripten::typed_memory_view(v.size(), v.data()));
+    return lend ? view : view.call<val>("slice");
+}
+
+struct CNeedleList {
+    std::vector<int32_t> needles, codes;
+
+    void clear() {
+        needles.clear();
+        codes.clear();
+    }
+    void Add(const CNeedlePoint* list, size_t count) {
         const size_t at = needles.size();
-        needles.resize(at + kNeedleInts);
+        needles.resize(at + count * kNeedleInts);
         int32_t* r = needles.data() + at;
-        r[0] = p.x;
-        r[1] = p.y;
-        r[2] = p.attr;
-        r[3] = outlineIndex;
-        r[4] = pointIndex;
-        r[5] = static_cast<int32_t>(p.codes.size());
-        for (const CNeedlePointCode& c : p.codes) codes.insert(codes.end(), {c.id, c.data, c.subData});
-    }
-    void Needles(const std::vector<CNeedlePoint>& list) {
-        needles.reserve(needles.size() + list.size() * kNeedleInts);
-        for (const CNeedlePoint& p : list) Needle(p, p.outlineIndex, p.needlePointIndex);
-    }
-    static void Rect(int32_t* r, const CRect& m) {
-        r[0] = m.left;
-        r[1] = m.top;
-        r[2] = m.right;
-        r[3] = m.bottom;
-    }
-    // index >= 0 numbers the outline's needle points (index, 0..n-1); -1 keeps their own numbers.
-    void Outline(const COutline& o, int index) {
-        const size_t at = outlines.size();
-        outlines.resize(at + kOutlineInts);
-        int32_t* r = outlines.data() + at;
-        r[0] = o.type;
-        r[1] = o.subType;
-        r[2] = static_cast<int32_t>(o.GetNumStitch());
-        Rect(r + 3, o.outlineMask);
-        Rect(r + 7, o.needlePointMask);
-        for (int i = 0; i < __NUM_SEWING_PROPERTY; ++i) r[11 + i] = o.sewingProperty.Get(i);
-        r[kOutlineInts - 2] = o.NumPunchPoints();
-        r[kOutlineInts - 1] = o.NumNeedlePoints();
-        for (const CPunchPoint& p : o.punchPoints) punch.insert(punch.end(), {p.x, p.y, p.attr, p.tangentX, p.tangentY});
-        needles.reserve(needles.size() + o.needlePoints.size() * kNeedleInts);
-        for (int j = 0; j < o.NumNeedlePoints(); ++j) {
-            const CNeedlePoint& p = o.needlePoints[static_cast<size_t>(j)];
-            if (index >= 0) Needle(p, index, j);
-            else Needle(p, p.outlineIndex, p.needlePointIndex);
+        for (size_t i = 0; i < count; ++i, r += kNeedleInts) {
+            const CNeedlePoint& p = list[i];
+            r[0] = p.x;
+            r[1] = p.y;
+            r[2] = p.attr;
+            r[3] = p.outlineIndex;
+            r[4] = p.needlePointIndex;
+            r[5] = static_cast<int32_t>(p.codes.size());
+            if (!p.codes.empty()) AppendCodes(codes, p);
         }
     }
-    void Outlines(const COutlineList& list, bool number) {
-        size_t punchCount = 0, needleCount = 0;
-        for (const COutline& o : list) {
-            punchCount += o.punchPoints.size();
-            needleCount += o.needlePoints.size();
-        }
-        outlines.reserve(list.size() * kOutlineInts);
-        punch.reserve(punchCount * kPunchInts);
-        needles.reserve(needleCount * kNeedleInts);
-        for (size_t i = 0; i < list.size(); ++i) Outline(list[i], number ? static_cast<int>(i) : -1);
-    }
-
-    static val Ints(const std::vector<int32_t>& v) {
-        return val::global("Int32Array").new_(val(emscripten::typed_memory_view(v.size(), v.data())));
-    }
-    // {o, p, n, c}: the typed arrays (copies, owned by the page).
-    val ToJs() const {
+    // {n, c}; the codes are always copied (the page's needle points keep them).
+    val ToJs(bool lend) const {
         val r = val::object();
-        r.set("o", Ints(outlines));
-        r.set("p", Ints(punch));
-        r.set("n", Ints(needles));
-        r.set("c", Ints(codes));
+        r.set("n", Ints(needles, lend));
+        r.set("c", Ints(codes, false));
         return r;
     }
 };
 
-val PackedNeedles(const std::vector<CNeedlePoint>& list) {
-    CPacked p;
-    p.Needles(list);
-    return p.ToJs();
+// The lists that GetNeedlePoints and FindCodes lend the page, kept between calls.
+CNeedleList& LentNeedles() {
+    static CNeedleList list;
+    list.clear();
+    return list;
 }
 
+val PackedNeedles(const std::vector<CNeedlePoint>& list, bool lend) {
+    if (lend) {
+        CNeedleList& packed = LentNeedles();
+        packed.Add(list.data(), list.size());
+        return packed.ToJs(true);
+    }
+    CNeedleList packed;
+    packed.Add(list.data(), list.size());
+    return packed.ToJs(false);
+}
+
+// {o, p, n, c, i}, copies. number: the needle points are numbered by their places.
 val PackedOutlines(const COutlineList& list, bool number) {
-    CPacked p;
-    p.Outlines(list, number);
-    return p.ToJs();
+    std::vector<int32_t> outlines, punch, needles, codes, indices;
+    size_t punchCount = 0, needleCount = 0;
+    for (const COutline& o : list) {
+        punchCount += o.punchPoints.size();
+        needleCount += o.needlePoints.size();
+    }
+    outlines.resize(list.size() * kOutlineInts);
+    punch.resize(punchCount * kPunchInts);
+    needles.resize(needleCount * kOutlineNeedleInts);
+    if (!number) indices.reserve(needleCount * 2);
+    int32_t* r = outlines.data();
+    int32_t* pp = punch.data();
+    int32_t* q = needles.data();
+    for (const COutline& o : list) {
+        r[0] = o.type;
+        r[1] = o.subType;
+        r[2] = static_cast<int32_t>(o.GetNumStitch());
+        const CRect* masks[2] = {&o.outlineMask, &o.needlePointMask};
+        for (int m = 0; m < 2; ++m) {
+            r[3 + 4 * m] = masks[m]->left;
+            r[4 + 4 * m] = masks[m]->top;
+            r[5 + 4 * m] = masks[m]->right;
+            r[6 + 4 * m] = masks[m]->bottom;
+        }
+        for (int i = 0; i < __NUM_SEWING_PROPERTY; ++i) r[11 + i] = o.sewingProperty.Get(i);
+        r[kOutlineInts - 5] = o.NumPunchPoints();
+        r[kOutlineInts - 4] = o.NumNeedlePoints();
+        r[kOutlineInts - 3] = static_cast<int32_t>((pp - punch.data()) / kPunchInts);
+        r[kOutlineInts - 2] = static_cast<int32_t>((q - needles.data()) / kOutlineNeedleInts);
+        r[kOutlineInts - 1] = static_cast<int32_t>(codes.size());
+        r += kOutlineInts;
+        for (const CPunchPoint& p : o.punchPoints) {
+            pp[0] = p.x;
+            pp[1] = p.y;
+            pp[2] = p.attr;
+            pp[3] = p.tangentX;
+            pp[4] = p.tangentY;
+            pp += kPunchInts;
+        }
+        for (const CNeedlePoint& p : o.needlePoints) {
+            q[0] = p.x;
+            q[1] = p.y;
+            q[2] = p.attr + 256 * static_cast<int32_t>(p.codes.size());
+            q += kOutlineNeedleInts;
+            if (!p.codes.empty()) AppendCodes(codes, p);
+            if (!number) indices.insert(indices.end(), {p.outlineIndex, p.needlePointIndex});
+        }
+    }
+    val js = val::object();
+    js.set("o", Ints(outlines, false));
+    js.set("p", Ints(punch, false));
+    js.set("n", Ints(needles, false));
+    js.set("c", Ints(codes, false));
+    js.set("i", Ints(indices, false));
+    return js;
 }
 
 // ---------------------------------------------------------------- class members
@@ -480,7 +519,7 @@ void ResolveExtract(DxfExtractTask* t) {
     val result = val::object();
     result.set("error", Code(t->error));
     result.set("outlines", PackedOutlines(t->extraction.outlines, false));
-    result.set("needlePoints", PackedNeedles(t->needlePoints));
+    result.set("needlePoints", PackedNeedles(t->needlePoints, false));
     val layers = val::array();
     for (size_t i = 0; i < t->extraction.layers.size(); ++i) {
         val e = val::object();
@@ -622,7 +661,17 @@ val B_GetOutlines() {
     CProgramEditor* ed = QorLib::Editor();
     return PackedOutlines(ed ? ed->Data().GetOutlines() : COutlineList(), true);
 }
-val B_GetNeedlePoints() { return PackedNeedles(QorLib::GetNeedlePoints()); }
+// The program needle list, packed piece by piece as it is built, and lent.
+val B_GetNeedlePoints() {
+    CProgramEditor* ed = QorLib::Editor();
+    CNeedleList& packed = LentNeedles();
+    if (ed) {
+        CNeedleListPieces pieces([&](const CNeedlePoint* points, size_t count) { packed.Add(points, count); }, 4096);
+        ed->Data().BuildNeedleList(ed->ConnectStep(), pieces);
+        pieces.Finish();
+    }
+    return packed.ToJs(true);
+}
 
 val B_GetRectFromPointer(CRect* rect) {
     if (!rect) return val::null();
@@ -741,7 +790,7 @@ val B_GetDeviatedPitchPoints(val ratio) {
 val B_FindCodes(val id) {
     return Call([&](Reader& r) {
         const int c = r.Int(id, "id");
-        return PackedNeedles(r.ok() ? QorLib::FindCodes(c) : std::vector<CNeedlePoint>());
+        return PackedNeedles(r.ok() ? QorLib::FindCodes(c) : std::vector<CNeedlePoint>(), true);
     });
 }
 

@@ -3,15 +3,18 @@
 // layouts are in bindings.cpp); here they become light objects with the fields and methods of the
 // bound classes COutline, CNeedlePoint, CPunchPoint, CNeedlePointCode, CRect and CSewingProperty.
 // Each is a copy owned by the page: changing one never touches the program, and releasing it
-// (delete) costs nothing.
+// (delete) costs nothing. A needle list may arrive lent (a view of the module's memory): its
+// objects are all made at once, before the next call into the module.
 (function () {
   if (typeof ENVIRONMENT_IS_PTHREAD !== 'undefined' && ENVIRONMENT_IS_PTHREAD) return;
 
   var NEEDLE = 6;   // x, y, attr, outlineIndex, needlePointIndex, code count
   var CODE = 3;     // id, data, subData
   var PUNCH = 5;    // x, y, attr, tangentX, tangentY
+  var OUTLINE_NEEDLE = 3;  // x, y, attr + 256 x code count
   var PROPERTIES = 17;
-  var OUTLINE = 11 + PROPERTIES + 2;  // type, subType, numStitch, 2 masks, properties, 2 counts
+  // type, subType, numStitch, 2 masks, properties, 2 counts, where its points and codes begin
+  var OUTLINE = 11 + PROPERTIES + 5;
 
   // Members every light object shares with the handles of bound classes.
   function handleMethods(cls) {
@@ -114,12 +117,14 @@
   }
 
   class Outline {
-    constructor(store, at, punch, needle, code) {
-      this.store_ = store;  // {o, p, n, c}
+    constructor(store, index) {
+      var at = index * OUTLINE;
+      this.store_ = store;  // {o, p, n, c, i}
+      this.index_ = index;  // place in the list
       this.at_ = at;        // first int of the outline record
-      this.punch_ = punch;  // index of its first punch point
-      this.needle_ = needle;
-      this.code_ = code;    // first int of its first needle point's codes
+      this.punch_ = store.o[at + OUTLINE - 3];   // index of its first punch point
+      this.needle_ = store.o[at + OUTLINE - 2];
+      this.code_ = store.o[at + OUTLINE - 1];    // first int of its first needle point's codes
       this.mask_ = null;
       this.needleMask_ = null;
       this.property_ = null;
@@ -144,7 +149,7 @@
     }
     GetPunchPoints() {
       var p = this.store_.p;
-      var count = this.store_.o[this.at_ + OUTLINE - 2];
+      var count = this.store_.o[this.at_ + OUTLINE - 5];
       var out = new Array(count);
       for (var i = 0, j = this.punch_ * PUNCH; i < count; ++i, j += PUNCH) {
         out[i] = new PunchPoint(p[j], p[j + 1], p[j + 2], p[j + 3], p[j + 4]);
@@ -153,31 +158,37 @@
     }
     GetNeedlePoints() {
       var s = this.store_;
-      return needlePoints(s.n, s.c, this.needle_, s.o[this.at_ + OUTLINE - 1], this.code_);
+      var n = s.n;
+      var c = s.c;
+      var ix = s.i;
+      var count = s.o[this.at_ + OUTLINE - 4];
+      var outline = this.index_;
+      var code = this.code_;
+      var out = new Array(count);
+      for (var j = 0, k = this.needle_ * OUTLINE_NEEDLE; j < count; ++j, k += OUTLINE_NEEDLE) {
+        var meta = n[k + 2];
+        var m = (meta >> 8) * CODE;
+        var codes = null;
+        if (m !== 0) {
+          codes = c.subarray(code, code + m);
+          code += m;
+        }
+        var at = 2 * (this.needle_ + j);
+        out[j] = ix.length === 0 ? new NeedlePoint(n[k], n[k + 1], meta & 255, outline, j, codes)
+                                 : new NeedlePoint(n[k], n[k + 1], meta & 255, ix[at], ix[at + 1], codes);
+      }
+      return out;
     }
-    clone() {
-      return new Outline(this.store_, this.at_, this.punch_, this.needle_, this.code_);
-    }
+    clone() { return new Outline(this.store_, this.index_); }
   }
   handleMethods(Outline);
 
   function rectAt(o, at) { return new Rect(o[at], o[at + 1], o[at + 2], o[at + 3]); }
 
   function outlines(store) {
-    var o = store.o;
-    var n = store.n;
-    var count = (o.length / OUTLINE) | 0;
+    var count = (store.o.length / OUTLINE) | 0;
     var out = new Array(count);
-    var punch = 0;
-    var needle = 0;
-    var code = 0;
-    for (var i = 0, at = 0; i < count; ++i, at += OUTLINE) {
-      out[i] = new Outline(store, at, punch, needle, code);
-      var needles = o[at + OUTLINE - 1];
-      for (var j = needle * NEEDLE + 5, end = (needle + needles) * NEEDLE; j < end; j += NEEDLE) code += n[j] * CODE;
-      punch += o[at + OUTLINE - 2];
-      needle += needles;
-    }
+    for (var i = 0; i < count; ++i) out[i] = new Outline(store, i);
     return out;
   }
 
