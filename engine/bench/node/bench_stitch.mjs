@@ -16,14 +16,10 @@
 //
 // Usage: node engine/bench/node/bench_stitch.mjs [runs]   (module from build/engine-wasm, or
 // QOR_WASM_DIR)
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
+import { loadQorLib } from '../../tests/node/load_module.mjs';
 import { enterProgram as enterEnteredProgram } from './program.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const wasmDir = process.env.QOR_WASM_DIR ?? path.resolve(here, '../../../build/engine-wasm');
 const runs = Number(process.argv[2] ?? 30);
 const OUTLINES = 1000;
 
@@ -49,9 +45,7 @@ function stats(times) {
 const fmt = (s) => `min ${s.min.toFixed(2)} ms, median ${s.median.toFixed(2)} ms (${s.runs} runs)`;
 
 async function main() {
-  delete globalThis.fetch;  // Emscripten 3.1.6 prefers fetch when it exists
-  const require = createRequire(import.meta.url);
-  const Q = await require(path.join(wasmDir, 'qorlib.js'))();
+  const Q = await loadQorLib();
   const ok = Q.EErrorCode.SUCCESS.value;
 
   // Entering the program (fewer runs: each is a whole program).
