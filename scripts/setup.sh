@@ -21,6 +21,7 @@ logs="${VELMORA_LOG_DIR:-build/logs}"
 RUN_PACKAGES=(
   g++ cmake ninja-build make pkg-config
   emscripten node-acorn                        # the engine's WebAssembly module
+  libfast-float-dev                            # the engine's number parsing (both builds)
   libgtk-3-dev libwebkit2gtk-4.1-dev           # the host's window and web view
   nlohmann-json3-dev libspdlog-dev libfmt-dev  # the host
   libbrotli-dev libssl-dev                     # the host's embedded page
@@ -32,7 +33,6 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev                    # engine and host tests
   libbenchmark-dev                             # engine benchmarks
-  libfast-float-dev                            # the native engine's number parsing
   clang libclang-rt-14-dev                     # engine fuzzers
   python3-ezdxf                                # DXF test drawings and the export check
   libdxflib-dev                                # the DXF reading comparison of the benchmarks

@@ -1,5 +1,7 @@
-// Reading a 10 MB DXF drawing into the drawing model, beside dxflib reading the same file into a
-// comparable model; the whole import (placement, conversion, outlines) and the export.
+// Reading a 10 MB DXF drawing into the drawing model, beside the floor of any reader (the file
+// read and scanned: split into lines once, every group code read) and beside dxflib reading the
+// same file into a comparable model; the peak of heap bytes while reading; the layer list the
+// import dialog asks for; the whole import (placement, conversion, outlines) and the export.
 // The drawing is written once by the ezdxf generator of the tests (or given by QOR_DXF_BENCH_FILE).
 #include <benchmark/benchmark.h>
 
@@ -7,13 +9,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bench_support.h"
 #include "editor/program_editor.h"
 #include "file/dxf/dxf_file.h"
 #include "file/dxf/dxf_import.h"
+#include "file/dxf/dxf_text.h"
+#include "file/file_io.h"
 
 #ifdef QOR_HAVE_DXFLIB
 #include <dl_creationadapter.h>
@@ -58,23 +65,78 @@ size_t CountObjects(const CDxfFile::CObjectList& list) {
     return n;
 }
 
+double FileSize() { return static_cast<double>(std::filesystem::file_size(DrawingPath())); }
+
+// The floor: the whole file read into memory, split into lines once and every group code read.
+void BM_DxfReadScanFloor(benchmark::State& state) {
+    if (!HaveDrawing(state)) return;
+    long long codes = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> data;
+        if (!ReadWholeFile(DrawingPath(), data, CDxfFile::kMaxFileSize)) {
+            state.SkipWithError("the drawing could not be read");
+            return;
+        }
+        const char* p = reinterpret_cast<const char*>(data.data());
+        const char* const end = p + data.size();
+        bool codeLine = true;
+        codes = 0;
+        while (p < end) {
+            const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            const char* e = nl ? static_cast<const char*>(nl) : end;
+            const std::string_view line = dxf::TrimLine(std::string_view(p, static_cast<size_t>(e - p)));
+            int code = 0;
+            if (codeLine && dxf::ParseGroupCode(line, code)) codes += code;
+            codeLine = !codeLine;
+            p = e + 1;
+        }
+        benchmark::DoNotOptimize(codes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(FileSize()));
+}
+BENCHMARK(BM_DxfReadScanFloor)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+
+// The reader into the drawing model; peak/file: the most heap bytes held while reading, over the
+// file's size.
 void BM_DxfRead(benchmark::State& state) {
     if (!HaveDrawing(state)) return;
     size_t objects = 0;
+    long long peak = 0;
     for (auto _ : state) {
-        CDxfFile file;
-        if (file.Read(DrawingPath()) != 0) {
-            state.SkipWithError("the reader refused the drawing");
-            return;
+        const long long before = bench::BytesInUse();
+        bench::ResetPeak();
+        {
+            CDxfFile file;
+            if (file.Read(DrawingPath()) != 0) {
+                state.SkipWithError("the reader refused the drawing");
+                return;
+            }
+            objects = CountObjects(file.GetObjects());
+            benchmark::DoNotOptimize(objects);
         }
-        objects = CountObjects(file.GetObjects());
-        benchmark::DoNotOptimize(objects);
+        peak = std::max(peak, bench::PeakBytes() - before);
     }
     state.counters["objects"] = static_cast<double>(objects);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(std::filesystem::file_size(DrawingPath())));
+    state.counters["peak/file"] = static_cast<double>(peak) / FileSize();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(FileSize()));
 }
-BENCHMARK(BM_DxfRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DxfRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->ComputeStatistics("min", bench::Fastest);
+
+// The layer list (the module's GetDxfLayerInfo): read, then the layers in order of first use.
+void BM_DxfLayerInfo(benchmark::State& state) {
+    if (!HaveDrawing(state)) return;
+    CProgramEditor editor{CInitParams{}};
+    size_t layers = 0;
+    for (auto _ : state) {
+        layers = editor.GetDxfLayerInfo(DrawingPath()).size();
+        if (layers == 0) {
+            state.SkipWithError("no layers read");
+            return;
+        }
+    }
+    state.counters["layers"] = static_cast<double>(layers);
+}
+BENCHMARK(BM_DxfLayerInfo)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
 
 #ifdef QOR_HAVE_DXFLIB
 // dxflib into a model of the same kind: every entity kept with its layer and points, and the
@@ -128,7 +190,7 @@ void BM_DxfReadDxflib(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(DrawingPath())));
 }
-BENCHMARK(BM_DxfReadDxflib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DxfReadDxflib)->Unit(benchmark::kMillisecond)->MinTime(2.0)->ComputeStatistics("min", bench::Fastest);
 #endif
 
 // The whole import of the drawing as guide data (no stitch generation): read, place, convert, build.
@@ -153,7 +215,7 @@ void BM_DxfExtractAsGuide(benchmark::State& state) {
     }
     state.counters["outlines"] = static_cast<double>(outlines);
 }
-BENCHMARK(BM_DxfExtractAsGuide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfExtractAsGuide)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
 
 // Conversion of curves that become spline runs: 1,000 clamped cubic B-splines of 25 control
 // points and 1,000 elliptical arcs, each some 20 to 60 mm across (read once, converted per run).

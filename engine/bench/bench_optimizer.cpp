@@ -1,9 +1,13 @@
-// Sewing-order proposals on a program of 1,000 outlines.
+// Sewing-order proposals: the benchmark program (outlines of ten needle points of one shape at
+// random places) and the entered program (the shapes of bench_support, 40 to a row), each
+// strategy alone and all three as the module's asynchronous operation computes them.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "bench_support.h"
 #include "edit/optimizer.h"
+#include "qorlib.h"
 
 namespace {
 COutlineList RandomProgram(int n) {
@@ -20,22 +24,52 @@ COutlineList RandomProgram(int n) {
     }
     return list;
 }
+
+COutlineList EnteredProgram(int n) {
+    if (!bench::EnterProgram(n)) std::abort();
+    COutlineList list(QorLib::GetOutlines());
+    QorLib::Deinit();
+    return list;
+}
 }  // namespace
 
 static void BM_OptimizeByDistance(benchmark::State& state) {
     const COutlineList list = RandomProgram(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(OptimizeByDistance(CPoint(0, 0), list, true));
 }
-BENCHMARK(BM_OptimizeByDistance)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimizeByDistance)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 static void BM_OptimizeByAngle(benchmark::State& state) {
     const COutlineList list = RandomProgram(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(OptimizeByAngle(CPoint(0, 0), list, true));
 }
-BENCHMARK(BM_OptimizeByAngle)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimizeByAngle)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 static void BM_OptimizeOverall(benchmark::State& state) {
     const COutlineList list = RandomProgram(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(OptimizeOverall(CPoint(0, 0), list, true));
 }
-BENCHMARK(BM_OptimizeOverall)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimizeOverall)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// All three proposals, as GetOptimizedSewingOrdersAsync makes them on its worker.
+static void BM_OrderProposals(benchmark::State& state) {
+    const COutlineList list = RandomProgram(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const QorLib::COrderProposals p = QorLib::ComputeOptimizedSewingOrders(list, CPoint(0, 0), true);
+        if (p.error != err::SUCCESS) state.SkipWithError("incomplete proposals");
+    }
+}
+BENCHMARK(BM_OrderProposals)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+
+static void BM_OrderProposalsEnteredProgram(benchmark::State& state) {
+    const COutlineList list = EnteredProgram(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const QorLib::COrderProposals p = QorLib::ComputeOptimizedSewingOrders(list, CPoint(0, 0), true);
+        if (p.error != err::SUCCESS) state.SkipWithError("incomplete proposals");
+    }
+}
+BENCHMARK(BM_OrderProposalsEnteredProgram)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::Fastest);

@@ -9,68 +9,20 @@
 // all at the default pitch of 2 mm. Outline i lies at column i % 40, row i / 40, 150 mm apart.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <new>
-#include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "model/outline.h"
 #include "qorlib.h"
 #include "stitch/program_needle_list.h"
 #include "stitch/stitch_generator.h"
 
-// Heap allocations are counted to show that generation does not allocate per needle point.
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 constexpr int kOutlines = 1000;
-
-int KindOf(int i) {
-    const int r = i % 20;
-    return r < 6 ? 0 : r < 10 ? 1 : r < 14 ? 2 : r < 17 ? 3 : 4;
-}
-
-// Enters the program into a fresh editor; false when any input fails.
-bool EnterProgram(int n) {
-    QorLib::Init(0.0f, -5000, 80000, 125000, -5000, false, 0, 0, 0, 0, 400000, 400, 127, 1 << 24);
-    QorLib::SetForceAppendToEnd(true);
-    for (int i = 0; i < n; ++i) {
-        const int kind = KindOf(i);
-        const int x = (i % 40) * 3000;
-        const int y = (i / 40) * 3000;
-        QorLib::SetSewingProperty(SEWING_DATA_TYPE, kind == 3 ? ZIGZAG_N : RUNNING);
-        QorLib::SetSewingProperty(ZIGZAG_WIDTH_LEFT, 30);
-        QorLib::SetSewingProperty(ZIGZAG_WIDTH_RIGHT, 30);
-        QorLib::SetSewingProperty(BACKTACK_ENTRY_MODE, kind == 0 ? V_BACK : BACKTACK_NONE);
-        QorLib::SetSewingProperty(BACKTACK_EXIT_MODE, kind == 0 ? V_BACK : BACKTACK_NONE);
-        QorLib::SetSewingProperty(ROTATE_DIRECTION, kind == 4 ? COUNTERCLOCKWISE : CLOCKWISE);
-        std::string type;
-        std::vector<CPoint> pts;
-        switch (kind) {
-            case 0: type = "rectangle"; pts = {{x, y}, {x + 1200, y}, {x + 600, y + 780}}; break;
-            case 1: type = "circle-radius"; pts = {{x, y}, {x + 637, y}}; break;
-            case 2:
-                type = "curve";
-                pts = {{x, y}, {x + 700, y + 300}, {x + 1400, y}, {x + 2100, y + 300}, {x + 2800, y}, {x + 2800, y + 900}};
-                break;
-            case 3: type = "line"; pts = {{x, y}, {x + 2000, y}}; break;
-            default: type = "ellipse"; pts = {{x - 800, y}, {x + 800, y}, {x, y + 480}}; break;
-        }
-        if (QorLib::InputData(type, pts) != err::SUCCESS) return false;
-    }
-    return QorLib::GetOutlines().size() == static_cast<size_t>(n);
-}
+using bench::EnterProgram;
+using bench::Fastest;
+using bench::KindOf;
 
 std::vector<COutline> EnteredProgram() {
     if (!EnterProgram(kOutlines)) std::abort();
@@ -78,9 +30,6 @@ std::vector<COutline> EnteredProgram() {
     QorLib::Deinit();
     return list;
 }
-
-// On a shared machine the fastest repetition is the figure to compare (--benchmark_repetitions=10).
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 long long CountNeedles(const std::vector<COutline>& list) {
     long long n = 0;
@@ -95,10 +44,10 @@ static void BM_RegenerateProgram(benchmark::State& state) {
     const CMachine machine;
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = bench::Allocations();
         for (COutline& o : list)
             if (o.GenerateNeedlePoints(machine) != err::SUCCESS) state.SkipWithError("generation failed");
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::Allocations() - before;
         benchmark::ClobberMemory();
     }
     state.counters["outlines"] = static_cast<double>(list.size());
@@ -113,12 +62,12 @@ static void BM_GenerateOutlineStitches(benchmark::State& state) {
     std::vector<CNeedlePoint> out;
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = bench::Allocations();
         for (const COutline& o : list) {
             CSewingProperty s = o.sewingProperty;
             benchmark::DoNotOptimize(GenerateOutlineStitches(o.punchPoints, s, out));
         }
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::Allocations() - before;
     }
     state.counters["allocs/iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

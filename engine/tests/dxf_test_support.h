@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -70,9 +72,11 @@ inline int ReadText(CDxfFile& f, const std::string& text) {
 class ScratchDir {
 public:
     explicit ScratchDir(const std::string& name) {
+        // Unique per process and per scratch folder: ctest runs the tests of one fixture side by side
+        // in processes whose heap addresses may well be the same.
+        static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
-                (name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                (name + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

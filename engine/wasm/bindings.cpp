@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -223,12 +224,6 @@ val CopyArray(const std::vector<T>& items) {
     return arr;
 }
 
-val OutlineArray(const COutlineList& list) {
-    val arr = val::array();
-    for (size_t i = 0; i < list.size(); ++i) arr.set(static_cast<unsigned>(i), val(list[i]));
-    return arr;
-}
-
 val OrderArray(const std::vector<COrderEntry>& entries) {
     val arr = val::array();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -238,6 +233,143 @@ val OrderArray(const std::vector<COrderEntry>& entries) {
         arr.set(static_cast<unsigned>(i), e);
     }
     return arr;
+}
+
+// ---------------------------------------------------------------- bulk read-outs
+
+// Points and outlines cross in bulk, as typed arrays of ints that qorlib_readout.js wraps in light
+// objects with the members of the bound classes. Records, in ints:
+//   needle point   x, y, attr, outlineIndex, needlePointIndex, code count (its codes follow in the
+//                  code array, in order, as id, data, subData)
+//   punch point    x, y, attr, tangentX, tangentY
+//   outline        type, subType, numStitch, outline mask (left, top, right, bottom), needle-point
+//                  mask, the sewing-property fields 0..16, punch-point count, needle-point count,
+//                  and where its punch points, needle points and codes begin in their arrays
+//   outline's needle point   x, y, attr + 256 x code count; its outline index and index in the
+//                  outline in the index array (two ints each), which is empty when they are the
+//                  outline's place in the list and the point's place in the outline
+constexpr int kNeedleInts = 6;
+constexpr int kPunchInts = 5;
+constexpr int kOutlineNeedleInts = 3;
+constexpr int kOutlineInts = 11 + __NUM_SEWING_PROPERTY + 5;
+
+void AppendCodes(std::vector<int32_t>& codes, const CNeedlePoint& p) {
+    for (const CNeedlePointCode& c : p.codes) codes.insert(codes.end(), {c.id, c.data, c.subData});
+}
+
+// The ints, either copied into arrays of the page's own, or lent: views of the module's memory that
+// the page reads before its next call into the module.
+val Ints(const std::vector<int32_t>& v, bool lend) {
+    val view(emscripten::typed_memory_view(v.size(), v.data()));
+    return lend ? view : view.call<val>("slice");
+}
+
+struct CNeedleList {
+    std::vector<int32_t> needles, codes;
+
+    void clear() {
+        needles.clear();
+        codes.clear();
+    }
+    void Add(const CNeedlePoint* list, size_t count) {
+        const size_t at = needles.size();
+        needles.resize(at + count * kNeedleInts);
+        int32_t* r = needles.data() + at;
+        for (size_t i = 0; i < count; ++i, r += kNeedleInts) {
+            const CNeedlePoint& p = list[i];
+            r[0] = p.x;
+            r[1] = p.y;
+            r[2] = p.attr;
+            r[3] = p.outlineIndex;
+            r[4] = p.needlePointIndex;
+            r[5] = static_cast<int32_t>(p.codes.size());
+            if (!p.codes.empty()) AppendCodes(codes, p);
+        }
+    }
+    // {n, c}; the codes are always copied (the page's needle points keep them).
+    val ToJs(bool lend) const {
+        val r = val::object();
+        r.set("n", Ints(needles, lend));
+        r.set("c", Ints(codes, false));
+        return r;
+    }
+};
+
+// The lists that GetNeedlePoints and FindCodes lend the page, kept between calls.
+CNeedleList& LentNeedles() {
+    static CNeedleList list;
+    list.clear();
+    return list;
+}
+
+val PackedNeedles(const std::vector<CNeedlePoint>& list, bool lend) {
+    if (lend) {
+        CNeedleList& packed = LentNeedles();
+        packed.Add(list.data(), list.size());
+        return packed.ToJs(true);
+    }
+    CNeedleList packed;
+    packed.Add(list.data(), list.size());
+    return packed.ToJs(false);
+}
+
+// {o, p, n, c, i}, copies. number: the needle points are numbered by their places.
+val PackedOutlines(const COutlineList& list, bool number) {
+    std::vector<int32_t> outlines, punch, needles, codes, indices;
+    size_t punchCount = 0, needleCount = 0;
+    for (const COutline& o : list) {
+        punchCount += o.punchPoints.size();
+        needleCount += o.needlePoints.size();
+    }
+    outlines.resize(list.size() * kOutlineInts);
+    punch.resize(punchCount * kPunchInts);
+    needles.resize(needleCount * kOutlineNeedleInts);
+    if (!number) indices.reserve(needleCount * 2);
+    int32_t* r = outlines.data();
+    int32_t* pp = punch.data();
+    int32_t* q = needles.data();
+    for (const COutline& o : list) {
+        r[0] = o.type;
+        r[1] = o.subType;
+        r[2] = static_cast<int32_t>(o.GetNumStitch());
+        const CRect* masks[2] = {&o.outlineMask, &o.needlePointMask};
+        for (int m = 0; m < 2; ++m) {
+            r[3 + 4 * m] = masks[m]->left;
+            r[4 + 4 * m] = masks[m]->top;
+            r[5 + 4 * m] = masks[m]->right;
+            r[6 + 4 * m] = masks[m]->bottom;
+        }
+        for (int i = 0; i < __NUM_SEWING_PROPERTY; ++i) r[11 + i] = o.sewingProperty.Get(i);
+        r[kOutlineInts - 5] = o.NumPunchPoints();
+        r[kOutlineInts - 4] = o.NumNeedlePoints();
+        r[kOutlineInts - 3] = static_cast<int32_t>((pp - punch.data()) / kPunchInts);
+        r[kOutlineInts - 2] = static_cast<int32_t>((q - needles.data()) / kOutlineNeedleInts);
+        r[kOutlineInts - 1] = static_cast<int32_t>(codes.size());
+        r += kOutlineInts;
+        for (const CPunchPoint& p : o.punchPoints) {
+            pp[0] = p.x;
+            pp[1] = p.y;
+            pp[2] = p.attr;
+            pp[3] = p.tangentX;
+            pp[4] = p.tangentY;
+            pp += kPunchInts;
+        }
+        for (const CNeedlePoint& p : o.needlePoints) {
+            q[0] = p.x;
+            q[1] = p.y;
+            q[2] = p.attr + 256 * static_cast<int32_t>(p.codes.size());
+            q += kOutlineNeedleInts;
+            if (!p.codes.empty()) AppendCodes(codes, p);
+            if (!number) indices.insert(indices.end(), {p.outlineIndex, p.needlePointIndex});
+        }
+    }
+    val js = val::object();
+    js.set("o", Ints(outlines, false));
+    js.set("p", Ints(punch, false));
+    js.set("n", Ints(needles, false));
+    js.set("c", Ints(codes, false));
+    js.set("i", Ints(indices, false));
+    return js;
 }
 
 // ---------------------------------------------------------------- class members
@@ -386,13 +518,13 @@ std::unordered_map<int, OrderTask*> g_pendingOrders;
 void ResolveExtract(DxfExtractTask* t) {
     val result = val::object();
     result.set("error", Code(t->error));
-    result.set("outlines", OutlineArray(t->extraction.outlines));
-    result.set("needlePoints", CopyArray(t->needlePoints));
+    result.set("outlines", PackedOutlines(t->extraction.outlines, false));
+    result.set("needlePoints", PackedNeedles(t->needlePoints, false));
     val layers = val::array();
     for (size_t i = 0; i < t->extraction.layers.size(); ++i) {
         val e = val::object();
         e.set("name", t->extraction.layers[i].name);
-        e.set("outlines", OutlineArray(t->extraction.layers[i].outlines));
+        e.set("outlines", PackedOutlines(t->extraction.layers[i].outlines, false));
         layers.set(static_cast<unsigned>(i), e);
     }
     result.set("layers", layers);
@@ -524,8 +656,22 @@ val B_GetOptimizedSewingOrdersAsync(val allowSwap) {
 
 // ---------------------------------------------------------------- read-out
 
-val B_GetOutlines() { return CopyArray(QorLib::GetOutlines()); }
-val B_GetNeedlePoints() { return CopyArray(QorLib::GetNeedlePoints()); }
+// The current program's outlines, their needle points numbered by outline and position.
+val B_GetOutlines() {
+    CProgramEditor* ed = QorLib::Editor();
+    return PackedOutlines(ed ? ed->Data().GetOutlines() : COutlineList(), true);
+}
+// The program needle list, packed piece by piece as it is built, and lent.
+val B_GetNeedlePoints() {
+    CProgramEditor* ed = QorLib::Editor();
+    CNeedleList& packed = LentNeedles();
+    if (ed) {
+        CNeedleListPieces pieces([&](const CNeedlePoint* points, size_t count) { packed.Add(points, count); }, 4096);
+        ed->Data().BuildNeedleList(ed->ConnectStep(), pieces);
+        pieces.Finish();
+    }
+    return packed.ToJs(true);
+}
 
 val B_GetRectFromPointer(CRect* rect) {
     if (!rect) return val::null();
@@ -644,7 +790,7 @@ val B_GetDeviatedPitchPoints(val ratio) {
 val B_FindCodes(val id) {
     return Call([&](Reader& r) {
         const int c = r.Int(id, "id");
-        return r.ok() ? CopyArray(QorLib::FindCodes(c)) : val::array();
+        return PackedNeedles(r.ok() ? QorLib::FindCodes(c) : std::vector<CNeedlePoint>(), true);
     });
 }
 
@@ -1080,12 +1226,14 @@ EMSCRIPTEN_BINDINGS(QorLib) {
     function("GetEmbModelName", &B_GetEmbModelName);
     function("OpenDxfFile", &B_OpenDxfFile);
     function("OpenDxfFileAsync", &B_OpenDxfFileAsync);
-    function("ExtractDxfDataAsync", &B_ExtractDxfDataAsync);
+    function("_qorExtractDxfDataAsync", &B_ExtractDxfDataAsync);
     function("GetDxfLayerInfo", &B_GetDxfLayerInfo);
     function("SaveDxfFile", &B_SaveDxfFile);
     // Read-out.
-    function("GetOutlines", &B_GetOutlines);
-    function("GetNeedlePoints", &B_GetNeedlePoints);
+    // GetOutlines, GetNeedlePoints, FindCodes and ExtractDxfDataAsync are made by
+    // qorlib_readout.js from these.
+    function("_qorGetOutlines", &B_GetOutlines);
+    function("_qorGetNeedlePoints", &B_GetNeedlePoints);
     function("GetRectFromPointer", &B_GetRectFromPointer, allow_raw_pointers());
     function("GetEndCode", &B_GetEndCode);
     function("GetTotalNumStitch", &B_GetTotalNumStitch);
@@ -1111,7 +1259,7 @@ EMSCRIPTEN_BINDINGS(QorLib) {
     function("GetSmallPitchPoints", &B_GetSmallPitchPoints);
     function("GetNearbyPunchPoints", &B_GetNearbyPunchPoints);
     function("GetDeviatedPitchPoints", &B_GetDeviatedPitchPoints);
-    function("FindCodes", &B_FindCodes);
+    function("_qorFindCodes", &B_FindCodes);
     // Input.
     function("InputData", &B_InputData);
     function("AddEmptyOutlines", &B_AddEmptyOutlines);

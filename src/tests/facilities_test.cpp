@@ -63,11 +63,21 @@ TEST_F(FacilitiesTest, StorePathsStayInsideTheApplicationData) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "escape.json"));
 }
 
-TEST_F(FacilitiesTest, AStoreFileThatIsNotAnObjectIsRefusedAndKept) {
+// A file that is no JSON object is set aside with its bytes, and the store starts from its
+// defaults and can be written again (a refused store could never be saved).
+TEST_F(FacilitiesTest, AStoreFileThatIsNotAnObjectIsSetAsideAndTheStoreStartsFromItsDefaults) {
   std::filesystem::create_directories(store_file("").parent_path());
-  test::write_text(store_file("tos-consent.json"), "[broken");
-  EXPECT_FALSE(call("plugin:store|load", {{"path", "tos-consent.json"}}).ok);
-  EXPECT_EQ(test::read_text(store_file("tos-consent.json")), "[broken");
+  for (const char* content : {"[broken", "[1, 2]", "\"text\""}) {
+    SCOPED_TRACE(content);
+    test::write_text(store_file("tos-consent.json"), content);
+    test::Answer loaded = call("plugin:store|load", {{"path", "tos-consent.json"}, {"defaults", {{"a", 1}}}});
+    ASSERT_TRUE(loaded.ok) << loaded.value;
+    EXPECT_EQ(test::read_text(store_file("tos-consent.json.corrupt")), content);
+    EXPECT_EQ(call("plugin:store|get", {{"rid", loaded.value}, {"key", "a"}}).value, Json::array({1, true}));
+    EXPECT_TRUE(call("plugin:store|set", {{"rid", loaded.value}, {"key", "consent"}, {"value", "1.0"}}).ok);
+    EXPECT_EQ(Json::parse(test::read_text(store_file("tos-consent.json"))), Json({{"a", 1}, {"consent", "1.0"}}));
+    EXPECT_TRUE(call("plugin:resources|close", {{"rid", loaded.value}}).ok);
+  }
 }
 
 TEST_F(FacilitiesTest, ProcessExitAndRestart) {

@@ -1,80 +1,30 @@
 // Regeneration of the needle points of a program of 1,000 outlines (about 100,000 needle points)
 // through the WebAssembly module in Node.
 //
-// The program is entered shape by shape with InputData, exactly as engine/bench/bench_stitch.cpp
-// enters it natively (same shapes, properties and places). Then it measures:
+// The program is entered shape by shape with InputData (program.mjs), exactly as
+// engine/bench/bench_stitch.cpp enters it natively (same shapes, properties and places). Then it
+// measures:
 //   RegenerateSewingPoints(all 1,000 outlines): one module call that copies the outline list,
 //     regenerates every outline from its punch points and commits the result to the history.
 //     This is the same work as the native BM_ModuleRegenerateSewingPoints; the undo between runs
 //     is not timed.
 //   InputData x 1,000: entering the program, each call building and generating one outline and
 //     committing it (more than generation: the rubber band, the placement and 1,000 commits).
-//   GetNeedlePoints: the program needle list handed to JavaScript (about 100,000 objects, each
-//     released again), for scale.
+//   GetNeedlePoints: the program needle list handed to JavaScript (about 100,000 light objects,
+//     released again at no cost), for scale.
 // Figures are the minimum and the median of the runs, in milliseconds.
 //
 // Usage: node engine/bench/node/bench_stitch.mjs [runs]   (module from build/engine-wasm, or
 // QOR_WASM_DIR)
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
+import { loadQorLib } from '../../tests/node/load_module.mjs';
+import { enterProgram as enterEnteredProgram } from './program.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const wasmDir = process.env.QOR_WASM_DIR ?? path.resolve(here, '../../../build/engine-wasm');
 const runs = Number(process.argv[2] ?? 30);
 const OUTLINES = 1000;
 
-// Sewing-property indices and values, as the engine numbers them.
-const SEWING_DATA_TYPE = 0;
-const ZIGZAG_WIDTH_LEFT = 1;
-const ZIGZAG_WIDTH_RIGHT = 2;
-const BACKTACK_ENTRY_MODE = 10;
-const BACKTACK_EXIT_MODE = 12;
-const ROTATE_DIRECTION = 14;
-const RUNNING = 0;
-const ZIGZAG_N = 2;
-const V_BACK = 1;
-const BACKTACK_NONE = 0;
-const CLOCKWISE = 0;
-const COUNTERCLOCKWISE = 1;
-
-function kindOf(i) {
-  const r = i % 20;
-  return r < 6 ? 0 : r < 10 ? 1 : r < 14 ? 2 : r < 17 ? 3 : 4;
-}
-
-function shape(i) {
-  const x = (i % 40) * 3000;
-  const y = Math.floor(i / 40) * 3000;
-  const p = (px, py) => ({ x: px, y: py });
-  switch (kindOf(i)) {
-    case 0: return ['rectangle', [p(x, y), p(x + 1200, y), p(x + 600, y + 780)]];
-    case 1: return ['circle-radius', [p(x, y), p(x + 637, y)]];
-    case 2:
-      return ['curve', [p(x, y), p(x + 700, y + 300), p(x + 1400, y), p(x + 2100, y + 300), p(x + 2800, y),
-        p(x + 2800, y + 900)]];
-    case 3: return ['line', [p(x, y), p(x + 2000, y)]];
-    default: return ['ellipse', [p(x - 800, y), p(x + 800, y), p(x, y + 480)]];
-  }
-}
-
 function enterProgram(Q) {
-  Q.Init(0, -5000, 80000, 125000, -5000, false, 0, 0, 0, 0, 400000, 400, 127, 1 << 24);
-  Q.SetForceAppendToEnd(true);
-  const ok = Q.EErrorCode.SUCCESS.value;
-  for (let i = 0; i < OUTLINES; ++i) {
-    const kind = kindOf(i);
-    Q.SetSewingProperty(SEWING_DATA_TYPE, kind === 3 ? ZIGZAG_N : RUNNING);
-    Q.SetSewingProperty(ZIGZAG_WIDTH_LEFT, 30);
-    Q.SetSewingProperty(ZIGZAG_WIDTH_RIGHT, 30);
-    Q.SetSewingProperty(BACKTACK_ENTRY_MODE, kind === 0 ? V_BACK : BACKTACK_NONE);
-    Q.SetSewingProperty(BACKTACK_EXIT_MODE, kind === 0 ? V_BACK : BACKTACK_NONE);
-    Q.SetSewingProperty(ROTATE_DIRECTION, kind === 4 ? COUNTERCLOCKWISE : CLOCKWISE);
-    const [type, points] = shape(i);
-    const rc = Q.InputData(type, points);
-    if (rc !== ok) throw new Error(`InputData ${type} for outline ${i} answered ${rc}`);
-  }
+  enterEnteredProgram(Q, OUTLINES);
 }
 
 function countNeedles(Q) {
@@ -95,9 +45,7 @@ function stats(times) {
 const fmt = (s) => `min ${s.min.toFixed(2)} ms, median ${s.median.toFixed(2)} ms (${s.runs} runs)`;
 
 async function main() {
-  delete globalThis.fetch;  // Emscripten 3.1.6 prefers fetch when it exists
-  const require = createRequire(import.meta.url);
-  const Q = await require(path.join(wasmDir, 'qorlib.js'))();
+  const Q = await loadQorLib();
   const ok = Q.EErrorCode.SUCCESS.value;
 
   // Entering the program (fewer runs: each is a whole program).

@@ -34,17 +34,19 @@ void CProgramEditorData::ClearEntry(Entry& e) const {
     e.editState = CEditState{};
 }
 
+// The stitches of every outline, and one connection before each outline with needle points whose
+// first needle point is not where the one before ended (the start point before the first); taken
+// chunk by chunk from the list's needle runs.
 int CProgramEditorData::CountStitches(const COutlineList& list, const CPoint& startPoint) {
     CPoint prevEnd = startPoint;
     int total = 0;
-    for (const COutline& o : list) {
-        if (!o.needlePoints.empty()) {
-            const CNeedlePoint& first = o.needlePoints.front();
-            if (first.x != prevEnd.x || first.y != prevEnd.y) ++total;
-            prevEnd.Set(o.needlePoints.back().x, o.needlePoints.back().y);
-        }
-        total += static_cast<int>(o.GetNumStitch());
-    }
+    list.ForEachNeedleRun([&](const COutlineList::CNeedleRun& r) {
+        total += r.stitches;
+        if (!r.any) return;
+        if (r.first.x != prevEnd.x || r.first.y != prevEnd.y) ++total;
+        total += r.joins;
+        prevEnd = r.last;
+    });
     return total;
 }
 
@@ -86,24 +88,27 @@ void CProgramEditorData::DropCurrentEntry() {
 // ---------------------------------------------------------------- commits
 
 EErrorCode CProgramEditorData::CommitOutlines(const COutlineList& list, bool moveStartToBeginning) {
-    const Entry before = Current();  // shares outlines; cheap
+    const Entry& cur = Current();
+    const bool beforeValid = cur.valid;
+    const CPoint beforeStart = cur.startPoint;
+    const int beforeEndCode = cur.endCode;
+    const bool startAtFirst = beforeStart == FirstNeedlePointOfFirstOutline(cur.outlines);
     PushEntry();
     Entry& e = Current();
     e.outlines = list;
-    if (list.empty() && !before.valid) {
+    if (list.empty() && !beforeValid) {
         ClearEntry(e);
         return err::SUCCESS;
     }
-    const bool follow = moveStartToBeginning || !before.valid ||
-                        before.startPoint == FirstNeedlePointOfFirstOutline(before.outlines);
+    const bool follow = moveStartToBeginning || !beforeValid || startAtFirst;
     if (follow) {
         if (!list.empty()) e.startPoint = FirstNeedlePointOfFirstOutline(list);
-        else e.startPoint = before.valid ? before.startPoint : defaultStartPoint_;
+        else e.startPoint = beforeValid ? beforeStart : defaultStartPoint_;
     } else {
-        e.startPoint = before.startPoint;
+        e.startPoint = beforeStart;
     }
     e.valid = true;
-    e.endCode = before.endCode;
+    e.endCode = beforeEndCode;
     e.editState = CEditState{};
     Recount(e);
     if (e.totalStitches > stitchCapacity_) {

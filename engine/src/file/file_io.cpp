@@ -54,6 +54,39 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
     return true;
 }
 
+CInputFile::~CInputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool CInputFile::Open(const std::string& path, size_t maxBytes) {
+    if (fd_ >= 0) ::close(fd_);
+    size_ = 0;
+    fd_ = ::open(path.c_str(), O_RDONLY);
+    if (fd_ < 0) return false;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    size_ = static_cast<size_t>(st.st_size);
+    return true;
+}
+
+bool CInputFile::ReadAt(size_t offset, void* out, size_t n) const {
+    if (fd_ < 0) return false;
+    auto* dst = static_cast<uint8_t*>(out);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd_, dst + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;  // an error, or the file shrank while it was read
+        done += static_cast<size_t>(r);
+    }
+    return true;
+}
+
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
     const std::string tmp = path + ".part";
     {

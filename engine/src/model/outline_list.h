@@ -1,10 +1,13 @@
-// A program's outline list with value semantics. Copies share unchanged outlines;
-// Mut() detaches one outline before it is changed, so every list behaves as an
-// independent copy while history entries cost little memory.
+// A program's outline list with value semantics. The outlines sit in chunks of up to kChunk that
+// copies of a list share, and each outline is shared as well: a copy costs one pointer per chunk,
+// and a change detaches only the chunk and the outline it touches (Mut() before an outline is
+// changed), so every list behaves as an independent copy while history entries cost little.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,19 @@
 
 class COutlineList {
 public:
+    static constexpr size_t kChunk = 64;
+
+    // What counting a program's stitches needs of a run of outlines: the first needle point of its
+    // first outline with needle points, the last needle point of its last one, the stitches of
+    // all of them, and how many of those outlines after the first start elsewhere than the one
+    // before them ended.
+    struct CNeedleRun {
+        bool any = false;
+        CPoint first, last;
+        int stitches = 0;
+        int joins = 0;
+    };
+
     class const_iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
@@ -21,20 +37,31 @@ public:
         using reference = const COutline&;
 
         const_iterator() = default;
-        explicit const_iterator(std::vector<std::shared_ptr<COutline>>::const_iterator it) : it_(it) {}
-        reference operator*() const { return **it_; }
-        pointer operator->() const { return it_->get(); }
-        const_iterator& operator++() { ++it_; return *this; }
-        const_iterator operator++(int) { auto t = *this; ++it_; return t; }
-        const_iterator& operator--() { --it_; return *this; }
-        const_iterator& operator+=(difference_type n) { it_ += n; return *this; }
-        const_iterator operator+(difference_type n) const { return const_iterator(it_ + n); }
-        difference_type operator-(const const_iterator& o) const { return it_ - o.it_; }
-        bool operator==(const const_iterator& o) const { return it_ == o.it_; }
-        bool operator!=(const const_iterator& o) const { return it_ != o.it_; }
+        const_iterator(const COutlineList* list, size_t i) : list_(list), i_(i) {}
+        reference operator*() const { return (*list_)[i_]; }
+        pointer operator->() const { return &(*list_)[i_]; }
+        reference operator[](difference_type n) const { return (*list_)[static_cast<size_t>(static_cast<difference_type>(i_) + n)]; }
+        const_iterator& operator++() { ++i_; return *this; }
+        const_iterator operator++(int) { auto t = *this; ++i_; return t; }
+        const_iterator& operator--() { --i_; return *this; }
+        const_iterator operator--(int) { auto t = *this; --i_; return t; }
+        const_iterator& operator+=(difference_type n) { i_ = static_cast<size_t>(static_cast<difference_type>(i_) + n); return *this; }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        const_iterator operator+(difference_type n) const { auto t = *this; return t += n; }
+        const_iterator operator-(difference_type n) const { auto t = *this; return t -= n; }
+        difference_type operator-(const const_iterator& o) const {
+            return static_cast<difference_type>(i_) - static_cast<difference_type>(o.i_);
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_ && list_ == o.list_; }
+        bool operator!=(const const_iterator& o) const { return !(*this == o); }
+        bool operator<(const const_iterator& o) const { return i_ < o.i_; }
+        bool operator>(const const_iterator& o) const { return i_ > o.i_; }
+        bool operator<=(const const_iterator& o) const { return i_ <= o.i_; }
+        bool operator>=(const const_iterator& o) const { return i_ >= o.i_; }
 
     private:
-        std::vector<std::shared_ptr<COutline>>::const_iterator it_;
+        const COutlineList* list_ = nullptr;
+        size_t i_ = 0;
     };
 
     COutlineList() = default;
@@ -42,52 +69,72 @@ public:
         for (const auto& o : items) push_back(o);
     }
     explicit COutlineList(const std::vector<COutline>& items) {
-        items_.reserve(items.size());
         for (const auto& o : items) push_back(o);
     }
 
-    size_t size() const { return items_.size(); }
-    int Count() const { return static_cast<int>(items_.size()); }
-    bool empty() const { return items_.empty(); }
-    const COutline& operator[](size_t i) const { return *items_[i]; }
-    const COutline& front() const { return *items_.front(); }
-    const COutline& back() const { return *items_.back(); }
-    const_iterator begin() const { return const_iterator(items_.begin()); }
-    const_iterator end() const { return const_iterator(items_.end()); }
+    size_t size() const { return size_; }
+    int Count() const { return static_cast<int>(size_); }
+    bool empty() const { return size_ == 0; }
+    const COutline& operator[](size_t i) const { return *Ptr(i); }
+    const COutline& front() const { return (*this)[0]; }
+    const COutline& back() const { return (*this)[size_ - 1]; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size_); }
 
     // The outline at i, detached from every other list that shares it.
-    COutline& Mut(size_t i) {
-        auto& p = items_[i];
-        if (p.use_count() > 1) p = std::make_shared<COutline>(*p);
-        return *p;
-    }
-    void Set(size_t i, COutline o) { items_[i] = std::make_shared<COutline>(std::move(o)); }
-    void push_back(COutline o) { items_.push_back(std::make_shared<COutline>(std::move(o))); }
-    void insert(size_t pos, COutline o) {
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), std::make_shared<COutline>(std::move(o)));
-    }
+    COutline& Mut(size_t i);
+    void Set(size_t i, COutline o);
+    void push_back(COutline o) { PushPtr(std::make_shared<COutline>(std::move(o))); }
+    void insert(size_t pos, COutline o);
     // Inserts the outlines of another list at pos (sharing them).
-    void insert(size_t pos, const COutlineList& other) {
-        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), other.items_.begin(), other.items_.end());
-    }
+    void insert(size_t pos, const COutlineList& other);
     // Appends outline i of another list (sharing it).
-    void AppendFrom(const COutlineList& other, size_t i) { items_.push_back(other.items_[i]); }
-    void Append(const COutlineList& other) { items_.insert(items_.end(), other.items_.begin(), other.items_.end()); }
-    void erase(size_t pos) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(pos)); }
-    void erase(size_t first, size_t last) {
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(first), items_.begin() + static_cast<std::ptrdiff_t>(last));
+    void AppendFrom(const COutlineList& other, size_t i) { PushPtr(other.Ptr(i)); }
+    void Append(const COutlineList& other);
+    void erase(size_t pos) { erase(pos, pos + 1); }
+    void erase(size_t first, size_t last);
+    void pop_back();
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
     }
-    void pop_back() { items_.pop_back(); }
-    void clear() { items_.clear(); }
-    void reserve(size_t n) { items_.reserve(n); }
-    void swap_items(size_t a, size_t b) { std::swap(items_[a], items_[b]); }
-    std::vector<COutline> ToVector() const {
-        std::vector<COutline> v;
-        v.reserve(items_.size());
-        for (const auto& p : items_) v.push_back(*p);
-        return v;
+    void reserve(size_t) {}
+    void swap_items(size_t a, size_t b);
+    std::vector<COutline> ToVector() const;
+
+    // Calls f with the needle run of each chunk in order (kept in the chunk until it changes).
+    template <class F>
+    void ForEachNeedleRun(F&& f) const {
+        for (const auto& c : chunks_) f(c->Run());
     }
 
 private:
-    std::vector<std::shared_ptr<COutline>> items_;
+    using Ptr_ = std::shared_ptr<COutline>;
+
+    struct CChunk {
+        std::vector<Ptr_> items;
+        CChunk() { items.reserve(kChunk); }
+        CChunk(const CChunk& o) : items(o.items) { items.reserve(kChunk); }
+        CChunk& operator=(const CChunk&) = delete;
+
+        // Made on first use and kept; chunks shared between threads make it once (a thread that
+        // finds another making it makes its own copy).
+        CNeedleRun Run() const;
+        void Changed() { state_.store(kStale, std::memory_order_relaxed); }
+
+    private:
+        enum : int { kStale = 0, kMaking = 1, kReady = 2 };
+        mutable std::atomic<int> state_{kStale};
+        mutable CNeedleRun run_;
+    };
+
+    const Ptr_& Ptr(size_t i) const { return chunks_[i / kChunk]->items[i % kChunk]; }
+    // The chunk, owned by this list alone, marked as about to change.
+    CChunk& Own(size_t c);
+    void PushPtr(Ptr_ p);
+    std::vector<Ptr_> Flat() const;
+    void Assign(const std::vector<Ptr_>& items);
+
+    std::vector<std::shared_ptr<CChunk>> chunks_;  // all full but the last
+    size_t size_ = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "model/settings.h"
 #include "stitch/program_needle_list.h"
@@ -367,9 +369,21 @@ EErrorCode RegenerateSewingPoints(const std::vector<int>& indices) { OUTLINE_OP(
 
 COrderProposals ComputeOptimizedSewingOrders(const COutlineList& outlines, const CPoint& start, bool allowSwapStartEnd) {
     COrderProposals r;
+    // The three strategies only read the same outlines: the angle and the overall order are made
+    // on threads of their own beside the distance order (one after the other when no thread starts).
+    auto angle = [&] { r.angle = OptimizeByAngle(start, outlines, allowSwapStartEnd); };
+    auto overall = [&] { r.overall = OptimizeOverall(start, outlines, allowSwapStartEnd); };
+    std::thread angleThread, overallThread;
+    try {
+        angleThread = std::thread(angle);
+        overallThread = std::thread(overall);
+    } catch (const std::system_error&) {
+    }
     r.distance = OptimizeByDistance(start, outlines, allowSwapStartEnd);
-    r.angle = OptimizeByAngle(start, outlines, allowSwapStartEnd);
-    r.overall = OptimizeOverall(start, outlines, allowSwapStartEnd);
+    if (angleThread.joinable()) angleThread.join();
+    else angle();
+    if (overallThread.joinable()) overallThread.join();
+    else overall();
     const size_t n = outlines.size();
     r.error = (r.distance.size() == n && r.angle.size() == n && r.overall.size() == n) ? err::SUCCESS : err::FAIL;
     return r;

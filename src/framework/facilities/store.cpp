@@ -32,8 +32,18 @@ class Store : public Resource {
     std::ifstream in(path_, std::ios::binary);
     if (!in) return make_error(fmt::format("failed to read store {}", path_.string()));
     Ordered j = Ordered::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return make_error(fmt::format("store {} is not a JSON object", path_.string()));
+    in.close();
     data_ = defaults_;
+    if (j.is_discarded() || !j.is_object()) {
+      // Kept beside under another name, so that the store can be written again and nothing is lost.
+      fs::path aside = path_;
+      aside += ".corrupt";
+      fs::rename(path_, aside, ec);
+      if (ec) return make_error(fmt::format("store {} is not a JSON object", path_.string()));
+      log::target("framework::store")
+          ->warn("store {} is not a JSON object; kept as {}, starting from the defaults", path_.string(), aside.string());
+      return {};
+    }
     for (auto& [k, v] : j.items()) data_[k] = v;
     return {};
   }

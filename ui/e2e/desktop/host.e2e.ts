@@ -70,7 +70,7 @@ describe('stores', () => {
   it.each([
     ['not JSON', '{"account-settings": {"localeCode": "ja",', false],
     ['of the wrong shape', JSON.stringify({ 'account-settings': { gridSettings: 'off', localeCode: 42 } }), true],
-  ])('a settings file that is %s starts the page with the defaults', async (_name, content, rewritten) => {
+  ])('a settings file that is %s starts the page with the defaults', async (name, content, rewritten) => {
     const f = newFolders();
     f.write('tos-consent.json', CONSENT);
     f.write('settings.json', content);
@@ -90,9 +90,10 @@ describe('stores', () => {
           ),
         'the complete settings in settings.json',
       );
-    } else {
-      // The host keeps a file it cannot read as it is.
-      expect(f.read('settings.json')).toBe(content);
+    }
+    if (name === 'not JSON') {
+      // The host keeps the file it cannot read beside, with its bytes.
+      expect(f.read('settings.json.corrupt')).toBe(content);
     }
     expect(await app.session.execute('return location.pathname')).toBe('/');
     // The built-in machines still work.

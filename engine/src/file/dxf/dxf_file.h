@@ -199,6 +199,11 @@ public:
     int Read(const std::string& path);
     // The same on a file image already in memory.
     int ReadData(std::vector<uint8_t> data);
+    // The same in two passes: the sections first, then the LAYER table and the entities (what a
+    // drawing of unusual layout falls back to; the reference of the tests).
+    int ReadDataInTwoPasses(std::vector<uint8_t> data);
+    // Bytes read from a file at a time (tests use small pieces).
+    void SetReadChunk(size_t bytes) { readChunk_ = bytes; }
     // Bound on what block references copy; a drawing that needs more is refused.
     void SetMaxCopiedItems(size_t n) { maxCopiedItems_ = n; }
 
@@ -236,7 +241,9 @@ private:
     class CReader;
     friend class CReader;
 
-    std::vector<uint8_t> text_;
+    void ClearModel();
+
+    size_t readChunk_ = size_t{1} << 20;
     size_t sectionLines_[NUM_SECTIONS] = {0, 0, 0, 0, 0, 0};
     std::map<std::string, int, std::less<>> layerColors_;
     CObjectList objects_;

@@ -1,8 +1,13 @@
-// Reading half of CDxfFile: one pass over the groups to find the sections and the end of file,
-// then the LAYER table and the entities. The text stays in one buffer; groups are views into it.
+// Reading half of CDxfFile. One pass over the groups finds the sections and the end of file and
+// reads the LAYER table, the block headers and the entities on its way, so that each line is
+// split and each number read once. A drawing whose layout that pass cannot read the same way as
+// a scan of the sections followed by the tables and the entities (sections repeated or nested,
+// entities before the blocks they insert, a failure on the way) is read again in those two
+// passes. A file is read through a window that moves with the cursor; groups are views into it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "file/dxf/dxf_file.h"
@@ -54,18 +59,22 @@ using dxf::ParseReal;
 
 class CDxfFile::CReader {
 public:
-    explicit CReader(CDxfFile& file)
-        : file_(file), text_(reinterpret_cast<const char*>(file.text_.data())), size_(file.text_.size()) {}
+    // The whole image in memory.
+    CReader(CDxfFile& file, const uint8_t* data, size_t size)
+        : file_(file), win_(reinterpret_cast<const char*>(data)), winEnd_(size), size_(size) {}
+    // A file read through a window of about chunk bytes.
+    CReader(CDxfFile& file, const CInputFile& input, size_t chunk)
+        : file_(file), input_(&input), size_(input.Size()), chunk_(std::max<size_t>(chunk, 16)),
+          nextRead_(std::min(chunk_, kFirstRead)) {}
 
-    int Run() {
-        if (!ScanSections()) return -1;
-        if (sections_[SECTION_TABLES].valid && !ReadLayerTable()) return -1;
-        if (sections_[SECTION_ENTITIES].valid) {
-            Seek(sections_[SECTION_ENTITIES]);
-            int height = 0;
-            if (!ReadEntities(file_.objects_, false, 0, height)) return -1;
+    int Run(bool twoPassesOnly) {
+        if (!twoPassesOnly) {
+            int rc = -1;
+            if (RunOnePass(rc)) return ioError_ ? -1 : rc;
+            if (ioError_) return -1;
+            Restart();
         }
-        return file_.objects_.empty() ? -1 : 0;
+        return RunTwoPasses();
     }
 
 private:
@@ -93,17 +102,135 @@ private:
         CObjectList objects;
     };
 
+    // The first read after a seek is small: a block definition far back needs only its lines.
+    static constexpr size_t kFirstRead = size_t{64} * 1024;
+
+    // ------------------------------------------------------------ passes
+
+    // The single pass. True when it decided the result (rc); false when the drawing must be read
+    // in two passes instead.
+    bool RunOnePass(int& rc) {
+        onePass_ = true;
+        bool inBlocks = false;  // from the BLOCKS section's name to the first ENDSEC after it
+        CGroup g;
+        for (;;) {
+            if (!ReadGroup(g)) return Decided(rc, -1);
+            if (g.code != 0) continue;
+            if (g.value == "EOF") break;
+            if (inBlocks) {
+                if (g.value == "ENDSEC") {
+                    inBlocks = false;
+                    blockScanDone_ = true;
+                } else if (g.value == "BLOCK") {
+                    bool complete = false;
+                    ReadBlockHeader(complete);
+                    if (!complete) return Decided(rc, -1);
+                } else if (g.value == "SECTION") {
+                    return false;
+                }
+                continue;
+            }
+            if (g.value != "SECTION") continue;
+            const CMark at = Mark();
+            if (!ReadGroup(g) || g.code != 2) return Decided(rc, -1);
+            const int s = SectionOf(g.value);
+            if (s < 0) continue;
+            const bool read = s == SECTION_TABLES || s == SECTION_BLOCKS || s == SECTION_ENTITIES;
+            if (read && sections_[s].valid) return false;  // the last one counts: read it in two passes
+            sections_[s] = at;
+            file_.sectionLines_[s] = at.line;
+            if (s == SECTION_TABLES) {
+                if (!ReadLayerTableHere()) return false;
+            } else if (s == SECTION_ENTITIES) {
+                int height = 0;
+                if (!ReadEntities(file_.objects_, false, 0, height)) return false;
+            } else if (s == SECTION_BLOCKS) {
+                inBlocks = true;
+                blockScanStarted_ = true;
+            }
+        }
+        // An INSERT dropped for want of a BLOCKS section that came later.
+        if (droppedInsert_ && sections_[SECTION_BLOCKS].valid) return false;
+        return Decided(rc, file_.objects_.empty() ? -1 : 0);
+    }
+
+    static bool Decided(int& rc, int value) {
+        rc = value;
+        return true;
+    }
+
+    // Everything the single pass built is dropped; the cursor returns to the start.
+    void Restart() {
+        onePass_ = false;
+        file_.objects_.clear();
+        file_.layerColors_.clear();
+        std::fill(std::begin(file_.sectionLines_), std::end(file_.sectionLines_), size_t{0});
+        for (CMark& m : sections_) m = CMark();
+        blocks_.clear();
+        blockScan_ = CMark();
+        blockScanStarted_ = false;
+        blockScanDone_ = false;
+        droppedInsert_ = false;
+        copied_ = 0;
+        Seek(CMark{0, 0, true});
+    }
+
+    // The sections first, then the LAYER table and the entities.
+    int RunTwoPasses() {
+        if (!ScanSections()) return -1;
+        if (sections_[SECTION_TABLES].valid && !ReadLayerTable()) return -1;
+        if (sections_[SECTION_ENTITIES].valid) {
+            Seek(sections_[SECTION_ENTITIES]);
+            int height = 0;
+            if (!ReadEntities(file_.objects_, false, 0, height)) return -1;
+        }
+        return file_.objects_.empty() ? -1 : 0;
+    }
+
     // ------------------------------------------------------------ cursor
 
     bool NextLine(string_view& out) {
         if (pos_ >= size_) return false;
-        const char* start = text_ + pos_;
-        const size_t rest = size_ - pos_;
-        const void* nl = std::memchr(start, '\n', rest);
-        const size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : rest;
-        pos_ += nl ? len + 1 : len;
-        ++line_;
-        out = dxf::TrimLine(string_view(start, len));
+        for (;;) {
+            const char* start = win_ + (pos_ - winBegin_);
+            const char* end = win_ + (winEnd_ - winBegin_);
+            const char* nl = dxf::FindLineEnd(start, end);
+            if (nl != end || winEnd_ == size_) {
+                const size_t len = static_cast<size_t>(nl - start);
+                pos_ += nl != end ? len + 1 : len;
+                ++line_;
+                out = dxf::TrimLine(string_view(start, len));
+                return true;
+            }
+            if (!Refill()) return false;
+        }
+    }
+
+    // Moves the window on: keeps the bytes from the start of the group being read (so that it
+    // can be read again) and reads the next piece of the file after them.
+    bool Refill() {
+        if (!input_ || ioError_) return false;
+        const size_t keep = std::min(groupOffset_, pos_);
+        const size_t kept = winEnd_ - keep;
+        const size_t want = std::min(nextRead_, size_ - winEnd_);
+        if (kept + want > capacity_) {
+            const size_t cap = std::max(kept + want, capacity_ * 2);
+            std::unique_ptr<char[]> grown(new char[cap]);
+            if (kept) std::memcpy(grown.get(), win_ + (keep - winBegin_), kept);
+            buffer_ = std::move(grown);
+            capacity_ = cap;
+        } else if (kept) {
+            std::memmove(buffer_.get(), win_ + (keep - winBegin_), kept);
+        }
+        win_ = buffer_.get();
+        winBegin_ = keep;
+        if (!input_->ReadAt(winEnd_, buffer_.get() + kept, want)) {
+            ioError_ = true;
+            winEnd_ = winBegin_ + kept;
+            return false;
+        }
+        winEnd_ += want;
+        nextRead_ = std::min(nextRead_ * 2, chunk_);
         return true;
     }
 
@@ -111,9 +238,34 @@ private:
     bool ReadGroup(CGroup& g) {
         groupOffset_ = pos_;
         groupLine_ = line_;
+        if (ReadCodeInWindow(g.code)) return NextLine(g.value);
         string_view code;
         if (!NextLine(code) || !dxf::ParseGroupCode(code, g.code)) return false;
         return NextLine(g.value);
+    }
+
+    // The common code line, read as it is scanned: spaces, digits, spaces or CR, LF, all inside
+    // the window. Anything else is left to NextLine and ParseGroupCode (which then decide alike).
+    bool ReadCodeInWindow(int& code) {
+        const char* const first = win_ + (pos_ - winBegin_);
+        const char* const end = win_ + (winEnd_ - winBegin_);
+        const char* p = first;
+        while (p < end && *p == ' ') ++p;
+        const char* const digits = p;
+        int v = 0;
+        while (p < end && p - digits < 9) {
+            const unsigned d = static_cast<unsigned>(*p) - static_cast<unsigned>('0');
+            if (d > 9) break;
+            v = v * 10 + static_cast<int>(d);
+            ++p;
+        }
+        if (p == digits) return false;
+        while (p < end && (*p == ' ' || *p == '\r')) ++p;
+        if (p == end || *p != '\n') return false;
+        code = v;
+        pos_ += static_cast<size_t>(p + 1 - first);
+        ++line_;
+        return true;
     }
 
     // Leaves the group just read for the caller's loop.
@@ -126,6 +278,13 @@ private:
     void Seek(const CMark& m) {
         pos_ = m.offset;
         line_ = m.line;
+        groupOffset_ = pos_;
+        groupLine_ = line_;
+        if (pos_ < winBegin_ || pos_ > winEnd_) {  // outside the window: start a new one there
+            winBegin_ = winEnd_ = pos_;
+            win_ = buffer_.get();
+            nextRead_ = std::min(chunk_, kFirstRead);
+        }
     }
 
     // ------------------------------------------------------------ sections and tables
@@ -149,6 +308,11 @@ private:
 
     bool ReadLayerTable() {
         Seek(sections_[SECTION_TABLES]);
+        return ReadLayerTableHere();
+    }
+
+    // The LAYER table from the cursor (just after the TABLES section's name) to ENDSEC.
+    bool ReadLayerTableHere() {
         bool inTable = false;
         bool layerTable = false;
         bool entries = false;
@@ -157,6 +321,7 @@ private:
         for (;;) {
             if (!ReadGroup(g)) return false;
             if (g.code == 0 && (g.value == "ENDSEC" || g.value == "EOF")) return g.value == "ENDSEC";
+            if (onePass_ && g.code == 0 && g.value == "SECTION") return false;
             if (entries) {
                 if (g.code == 2) {
                     current.assign(g.value);
@@ -197,6 +362,7 @@ private:
             if (!ReadGroup(g)) return false;
             if (g.code != 0) continue;
             const string_view v = g.value;
+            if (onePass_ && v == "SECTION") return false;  // a section inside: read in two passes
             if (inBlock) {
                 if (v == "ENDBLK") return true;
                 if (v == "ENDSEC" || v == "EOF" || v == "BLOCK") return false;
@@ -537,7 +703,10 @@ private:
             if (integer) *integer = ParseInt(g.value);
         }
         if (!layer || have != 7) return false;
-        if (!sections_[SECTION_BLOCKS].valid) return true;  // nothing to resolve against: dropped
+        if (!sections_[SECTION_BLOCKS].valid) {  // nothing to resolve against: dropped
+            droppedInsert_ = true;
+            return true;
+        }
 
         CBlockDef* def = nullptr;
         if (!FindBlock(obj->blockName, def)) return false;
@@ -612,34 +781,11 @@ private:
                 break;
             }
             if (g.value != "BLOCK") continue;
-            std::string blockName;
-            bool named = false;
-            CBlockDef d;
             bool complete = false;
-            for (;;) {
-                if (!ReadGroup(g)) break;
-                if (g.code == 0) {
-                    Unread();
-                    complete = true;
-                    break;
-                }
-                switch (g.code) {
-                    case 2:
-                        if (!named) blockName.assign(g.value);
-                        named = true;
-                        break;
-                    case 10: d.base.x = ParseReal(g.value); d.hasBaseX = true; break;
-                    case 20: d.base.y = ParseReal(g.value); d.hasBaseY = true; break;
-                    case 70: d.flags = ParseInt(g.value); break;
-                    default: break;
-                }
-            }
+            auto* added = ReadBlockHeader(complete);
             if (!complete) break;
-            if (!named) continue;
-            d.content = Mark();
-            const auto ins = blocks_.try_emplace(std::move(blockName), std::move(d));
-            if (ins.second && ins.first->first == name) {
-                def = &ins.first->second;
+            if (added && added->first == name) {
+                def = &added->second;
                 found = true;
                 break;
             }
@@ -650,9 +796,52 @@ private:
         return found;
     }
 
+    // The header groups of a block definition, after its (0, BLOCK), up to the next group 0
+    // (left for the caller). The first definition of a name is remembered; returns the entry
+    // when this header added it. complete is false when the lines ran out first.
+    std::pair<const std::string, CBlockDef>* ReadBlockHeader(bool& complete) {
+        std::string blockName;
+        bool named = false;
+        CBlockDef d;
+        complete = false;
+        CGroup g;
+        for (;;) {
+            if (!ReadGroup(g)) return nullptr;
+            if (g.code == 0) {
+                Unread();
+                complete = true;
+                break;
+            }
+            switch (g.code) {
+                case 2:
+                    if (!named) blockName.assign(g.value);
+                    named = true;
+                    break;
+                case 10: d.base.x = ParseReal(g.value); d.hasBaseX = true; break;
+                case 20: d.base.y = ParseReal(g.value); d.hasBaseY = true; break;
+                case 70: d.flags = ParseInt(g.value); break;
+                default: break;
+            }
+        }
+        if (!named) return nullptr;
+        d.content = Mark();
+        const auto ins = blocks_.try_emplace(std::move(blockName), std::move(d));
+        return ins.second ? &*ins.first : nullptr;
+    }
+
     CDxfFile& file_;
-    const char* text_;
-    size_t size_;
+    const CInputFile* input_ = nullptr;  // null when the whole image is in memory
+    const char* win_ = nullptr;          // the window: bytes winBegin_..winEnd_ of the text
+    size_t winBegin_ = 0;
+    size_t winEnd_ = 0;
+    size_t size_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
+    size_t chunk_ = 0;
+    size_t nextRead_ = 0;
+    bool ioError_ = false;
+    bool onePass_ = false;
+    bool droppedInsert_ = false;
     size_t pos_ = 0;
     size_t line_ = 0;
     size_t groupOffset_ = 0;
@@ -665,27 +854,47 @@ private:
     size_t copied_ = 0;
 };
 
-int CDxfFile::Read(const std::string& path) {
-    std::vector<uint8_t> data;
-    if (!ReadWholeFile(path, data, kMaxFileSize)) {
-        objects_.clear();
-        layerColors_.clear();
-        return -1;
-    }
-    return ReadData(std::move(data));
-}
-
-int CDxfFile::ReadData(std::vector<uint8_t> data) {
-    objects_.clear();
-    layerColors_.clear();
-    std::fill(std::begin(sectionLines_), std::end(sectionLines_), size_t{0});
-    text_ = std::move(data);
+namespace {
+template <class F>
+int Guarded(F&& f) {
     try {
-        CReader reader(*this);
-        return reader.Run();
+        return f();
     } catch (const std::bad_alloc&) {
         return -1;
     } catch (const std::length_error&) {
         return -1;
     }
+}
+}  // namespace
+
+void CDxfFile::ClearModel() {
+    objects_.clear();
+    layerColors_.clear();
+    std::fill(std::begin(sectionLines_), std::end(sectionLines_), size_t{0});
+}
+
+int CDxfFile::Read(const std::string& path) {
+    ClearModel();
+    CInputFile input;
+    if (!input.Open(path, kMaxFileSize)) return -1;
+    return Guarded([&] {
+        CReader reader(*this, input, readChunk_);
+        return reader.Run(false);
+    });
+}
+
+int CDxfFile::ReadData(std::vector<uint8_t> data) {
+    ClearModel();
+    return Guarded([&] {
+        CReader reader(*this, data.data(), data.size());
+        return reader.Run(false);
+    });
+}
+
+int CDxfFile::ReadDataInTwoPasses(std::vector<uint8_t> data) {
+    ClearModel();
+    return Guarded([&] {
+        CReader reader(*this, data.data(), data.size());
+        return reader.Run(true);
+    });
 }

@@ -5,12 +5,7 @@
 #include <cstring>
 #include <string>
 
-#if defined(__has_include)
-#if __has_include(<fast_float/fast_float.h>)
 #include <fast_float/fast_float.h>
-#define QOR_DXF_FAST_FLOAT 1
-#endif
-#endif
 
 #if defined(__GLIBC__)
 #include <locale.h>
@@ -75,20 +70,19 @@ double StrtodPrefix(const char* first, size_t len) {
 
 }  // namespace
 
+// One scan: fast_float reads the longest number at the start of the text, given that the text
+// starts with a digit or a point after its sign (which keeps out "inf", "nan" and "+-1").
 double ParseReal(std::string_view s) {
-    const size_t len = NumberPrefix(s);
-    if (len == 0) return 0.0;
-#ifdef QOR_DXF_FAST_FLOAT
     const char* first = s.data();
-    const char* last = s.data() + len;
-    if (*first == '+') ++first;
+    const char* const last = first + s.size();
+    const char* mantissa = first;
+    if (first != last && *first == '+') mantissa = ++first;
+    else if (first != last && *first == '-') ++mantissa;
+    if (mantissa == last || !(IsDigit(*mantissa) || *mantissa == '.')) return 0.0;
     double v = 0.0;
     const auto r = fast_float::from_chars(first, last, v);
     if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range) return 0.0;
     return v;
-#else
-    return StrtodPrefix(s.data(), len);
-#endif
 }
 
 double ParseRealWithStrtod(std::string_view s) {
