@@ -32,7 +32,7 @@ export class ErrorGraphics extends BaseGraphics {
     return this.mark !== null;
   }
 
-  private redraw(): void {
+  protected override draw(): void {
     this.clear();
     const mark = this.mark;
     if (!mark) return;
@@ -47,10 +47,6 @@ export class ErrorGraphics extends BaseGraphics {
         .stroke({ width: 2, color: ERROR_COLOR });
     }
     this.container.addChild(g);
-  }
-
-  protected override onScaleChanged(): void {
-    this.redraw();
   }
 
   override destroy(): void {
