@@ -91,6 +91,10 @@ beforeAll(async () => {
     return { outlines: c.getOutlines().length, points: c.getOutlines().reduce((n, o) => n + o.needlePoints.length, 0) };
   });
   expect(counts).toEqual({ outlines: OUTLINES, points: OUTLINES * POINTS });
+  // The outline thumbnails of the new program are drawn in the background first.
+  await page.waitForFunction(() => window.__velmoraTest!.channel('IsLoadingOutlineThumbnails') === false, null, {
+    timeout: 120000,
+  });
   report.program = { model: MODEL, ...counts };
 }, 120000);
 

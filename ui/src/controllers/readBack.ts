@@ -44,15 +44,21 @@ export interface ReadBack {
 
 const FEED = ENeedlePointAttr.FEED;
 
+/** The codes of every needle point that has none: one shared, unchangeable list. */
+const NO_CODES: CodeRecord[] = Object.freeze([]) as unknown as CodeRecord[];
+
 /** A needle point's record; the engine's copy is released. */
 export function needlePointRecord(point: CNeedlePoint): NeedlePointRecord {
   const attr = point.GetAttr();
   const engineCodes = point.GetCodes();
-  const codes: CodeRecord[] = new Array(engineCodes.length);
-  for (let i = 0; i < engineCodes.length; i++) {
-    const c = engineCodes[i];
-    codes[i] = { id: c.id, data: c.data, subData: c.subData };
-    c.delete();
+  let codes = NO_CODES;
+  if (engineCodes.length > 0) {
+    codes = new Array(engineCodes.length);
+    for (let i = 0; i < engineCodes.length; i++) {
+      const c = engineCodes[i];
+      codes[i] = { id: c.id, data: c.data, subData: c.subData };
+      c.delete();
+    }
   }
   const record: NeedlePointRecord = {
     needlePointIndex: point.GetNeedlePointIndex(),
