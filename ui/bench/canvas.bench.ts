@@ -39,7 +39,8 @@ async function main(): Promise<void> {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
     const page = await context.newPage();
     page.on('pageerror', (e) => console.error('page error:', e.message));
-    await page.goto(server.url + '/index.html');
+    await page.goto(server.url + '/index.html' + (process.env.BENCH_QUERY ?? ''));
+    console.log(`view: ${process.env.BENCH_QUERY || 'display mode edit-outline'}`);
     await page.evaluate(() => (window as unknown as { __bench: Bench }).__bench.ready);
     const n = await page.evaluate(() => (window as unknown as { __bench: Bench }).__bench.makeProgram(1000, 100));
     console.log(`program: ${n} needle points in 1000 outlines`);

@@ -411,12 +411,10 @@ export class CanvasManager {
   }
 
   private onLodChange(level: LODLevel): void {
+    // Only the layers whose drawing depends on the level; the line layers and the masks draw the
+    // same at every level and follow the scale at the end of the zoom.
     this.needlePointGraphics.redraw();
     this.punchPointGraphics.redraw();
-    this.outlineMaskGraphics.redraw();
-    this.stitchLineGraphics.redraw();
-    this.backTackGraphics.redraw();
-    this.feedLineGraphics.redraw();
     this.startEndPointGraphics.redraw();
     this.codeIndicatorGraphics.redraw();
     this.pointFocusGraphics.redraw();
