@@ -5,7 +5,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { launchBrowser, openPage, storeKey } from '../support/browser';
 import { en } from '../support/catalogue';
-import { programFiles } from '../support/fixtures';
+import { programFiles, sewWithoutStamp } from '../support/fixtures';
 
 const ACCEPTED = { [storeKey('tos-consent.json', 'consent')]: { latestAgreedVersion: '1.0' } };
 
@@ -204,7 +204,9 @@ describe('saving by download', () => {
     await page.getByTestId('file-save-as').click();
     const sew = await download(page, () => page.getByTestId('file-save-as-sew').click());
     expect(sew.name).toBe('QORS0005.sew');
-    expect(sew.bytes).toEqual(await engineBytes(page, 'sew', ''));
+    // A SEW file carries its save time and a random number; the rest is the engine's.
+    expect(sewWithoutStamp(sew.bytes)).toEqual(sewWithoutStamp(await engineBytes(page, 'sew', '')));
+    expect(sew.bytes.length).toBe((await engineBytes(page, 'sew', '')).length);
     expect(await channel(page, 'QorFileInfo')).toMatchObject({ path: 'QORS0005.sew' });
 
     // The downloaded EMB file opens again as the same program.

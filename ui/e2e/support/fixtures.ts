@@ -36,3 +36,24 @@ export async function programFiles(spec: ProgramSpec): Promise<{ emb: Buffer; se
   };
   return { emb: save('emb'), sew: save('sew') };
 }
+
+/**
+ * SEW bytes without what differs between two saves of the same program: the random number of
+ * the header and the save time (block 13).
+ */
+export function sewWithoutStamp(bytes: ArrayLike<number>): number[] {
+  const out = Array.from(bytes);
+  out.fill(0, 8, 12);
+  // The block headers are big-endian: marker 0xCD0C, u32 data length, u16 id.
+  const u16 = (at: number) => (out[at] << 8) | out[at + 1];
+  const u32 = (at: number) => ((u16(at) << 16) | u16(at + 2)) >>> 0;
+  for (let at = 16; at + 12 <= out.length;) {
+    if (u16(at) !== 0xcd0c) break;
+    const length = u32(at + 2);
+    const id = u16(at + 6);
+    if (id === 13) out.fill(0, at + 12, at + 12 + length);
+    if (id === 1) break;
+    at += 12 + length;
+  }
+  return out;
+}
