@@ -52,8 +52,11 @@ const engineBytes = (page: Page, kind: 'emb' | 'sew', model: string) =>
     [kind, model] as const,
   );
 
-function chooseFile(page: Page, name: string, bytes: Buffer) {
-  return page.getByTestId('file-input').setInputFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
+/** File > Open and the browser's file chooser. */
+async function chooseFile(page: Page, name: string, bytes: Buffer) {
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByTestId('file-open').click()]);
+  expect(chooser.isMultiple()).toBe(false);
+  await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
 }
 
 /** Drops files on the canvas area; each file is {name, bytes} or an image drawn of a size. */

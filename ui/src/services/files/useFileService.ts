@@ -19,6 +19,9 @@ export const FILE_FILTERS: DialogFilter[] = [
   { name: 'All Files', extensions: ['*'] },
 ];
 
+/** What the browser's file input offers. */
+const OPEN_ACCEPT = '.emb,.sew,.dxf,.csv,.png,.jpg,.jpeg,.bmp';
+
 /** The fit after a file was opened or appended, in milliseconds. */
 export const FIT_MS = 400;
 
@@ -200,9 +203,32 @@ export function useFileService() {
     });
   }
 
-  /** File > Open: the desktop's file dialog; in the browser the page's file input calls handleDropFile. */
+  /** The browser's open: a hidden single-file input whose file goes the way of a drop. */
+  function chooseInBrowser(): void {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = OPEN_ACCEPT;
+    input.style.display = 'none';
+    input.dataset.testid = 'file-input';
+    const done = () => input.remove();
+    input.addEventListener('cancel', done, { once: true });
+    input.addEventListener(
+      'change',
+      () => {
+        const files = Array.from(input.files ?? []);
+        done();
+        void fileManager?.handleDropFile(files);
+      },
+      { once: true },
+    );
+    document.body.appendChild(input);
+    input.click();
+  }
+
+  /** File > Open: the desktop's file dialog, the browser's file input. */
   async function openFile(): Promise<void> {
-    if (!desktop() || !fileManager) return;
+    if (!fileManager) return;
+    if (!desktop()) return chooseInBrowser();
     let chosen: string | string[] | null;
     try {
       chosen = await dialog.open({ multiple: false, directory: false, filters: FILE_FILTERS });
