@@ -11,6 +11,7 @@
 #include "app_setup.h"
 #include "commands.h"
 #include "config.h"
+#include "framework/facilities/dialog_answers.h"
 #include "framework/facilities/facilities.h"
 #include "update_check.h"
 
@@ -59,7 +60,7 @@ int run(const RunOptions& options) {
   builder.plugin(std::make_unique<fw::StoreFacility>());
   builder.plugin(std::make_unique<fw::ProcessFacility>());
   builder.plugin(std::make_unique<fw::FsFacility>());
-  builder.plugin(std::make_unique<fw::DialogFacility>());
+  builder.plugin(std::make_unique<fw::DialogFacility>(fw::DialogAnswers::from_environment()));
   builder.plugin(std::make_unique<fw::OpenerFacility>(/*intercept_links=*/true));
   auto before = options.before_setup;
   builder.setup([before](fw::AppHandle& app) {

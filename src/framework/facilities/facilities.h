@@ -94,10 +94,18 @@ class FsFacility : public Plugin {
   std::string name() const override { return "fs"; }
 };
 
+class DialogAnswers;
+
+// Native message, open and save dialogs; with an answer source (a host started for tests) the
+// dialogs are not shown and the source answers them.
 class DialogFacility : public Plugin {
  public:
+  explicit DialogFacility(std::shared_ptr<DialogAnswers> answers = nullptr) : answers_(std::move(answers)) {}
   std::string name() const override { return "dialog"; }
   bool invoke(AppHandle& app, std::string_view op, const Invoke& invoke, const ResponderPtr& responder) override;
+
+ private:
+  std::shared_ptr<DialogAnswers> answers_;
 };
 
 class OpenerFacility : public Plugin {

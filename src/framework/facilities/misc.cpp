@@ -1,10 +1,13 @@
 // Process, dialog, URL opener and log facilities.
+#include <algorithm>
+
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <fmt/format.h>
 
 #include "framework/args.h"
+#include "framework/facilities/dialog_answers.h"
 #include "framework/facilities/facilities.h"
 #include "framework/log.h"
 #include "framework/platform/platform.h"
@@ -79,6 +82,13 @@ bool DialogFacility::invoke(AppHandle& app, std::string_view op, const Invoke& i
       else m.buttons = m.cancel_label.empty() ? "Ok" : "OkCancel";
     }
     if (auto ok = a.optional_string("okButtonLabel")) m.ok_label = *ok;
+    if (answers_) {
+      auto answer = answers_->next("message", {{"message", m.message}, {"title", m.title}, {"kind", m.kind},
+                                               {"buttons", m.buttons}});
+      if (!answer) return r->reject(answer.error().message), true;
+      if (!answer->is_string()) return r->reject("a message answer must be a button's result"), true;
+      return r->resolve(*answer), true;
+    }
     platform::message_dialog(parent.get(), m, [r](std::string result) { r->resolve(result); });
     return true;
   }
@@ -93,20 +103,37 @@ bool DialogFacility::invoke(AppHandle& app, std::string_view op, const Invoke& i
     d.directory = bool_of(options, "directory", false);
     d.can_create_directories = bool_of(options, "canCreateDirectories", true);
     AppHandle* handle = &app;
-    if (op == "open") {
-      platform::open_dialog(parent.get(), d, [r, handle, multiple = d.multiple](auto paths) {
-        if (!paths || paths->empty()) return r->resolve(nullptr);
-        for (const std::string& p : *paths) (void)handle->fs_scope().allow_file(p);
-        if (multiple) r->resolve(*paths);
-        else r->resolve(paths->front());
-      });
-    } else {
-      platform::save_dialog(parent.get(), d, [r, handle](auto path) {
-        if (!path) return r->resolve(nullptr);
-        (void)handle->fs_scope().allow_file(*path);
-        r->resolve(*path);
-      });
+    auto opened = [r, handle, multiple = d.multiple](std::optional<std::vector<std::string>> paths) {
+      if (!paths || paths->empty()) return r->resolve(nullptr);
+      for (const std::string& p : *paths) (void)handle->fs_scope().allow_file(p);
+      if (multiple) r->resolve(*paths);
+      else r->resolve(paths->front());
+    };
+    auto saved = [r, handle](std::optional<std::string> path) {
+      if (!path) return r->resolve(nullptr);
+      (void)handle->fs_scope().allow_file(*path);
+      r->resolve(*path);
+    };
+    if (answers_) {
+      auto answer = answers_->next(op, options);
+      if (!answer) return r->reject(answer.error().message), true;
+      const Json& result = *answer;
+      if (result.is_null()) return r->resolve(nullptr), true;
+      if (op == "save") {
+        if (!result.is_string()) return r->reject("a save answer must be null or a path"), true;
+        saved(result.get<std::string>());
+        return true;
+      }
+      std::vector<std::string> paths;
+      if (result.is_string()) paths.push_back(result.get<std::string>());
+      else if (result.is_array() && std::all_of(result.begin(), result.end(), [](const Json& p) { return p.is_string(); }))
+        paths = result.get<std::vector<std::string>>();
+      else return r->reject("an open answer must be null, a path or a list of paths"), true;
+      opened(std::move(paths));
+      return true;
     }
+    if (op == "open") platform::open_dialog(parent.get(), d, opened);
+    else platform::save_dialog(parent.get(), d, saved);
     return true;
   }
   return false;

@@ -55,7 +55,7 @@ std::vector<std::string> raw_process_args() {
 // driven by automation. It is no file to open.
 constexpr std::string_view kAutomationArg = "--automation";
 
-bool started_for_automation() {
+bool automation_arg_given() {
   const std::vector<std::string> args = raw_process_args();
   return args.size() > 1 && args[1] == kAutomationArg;
 }
@@ -900,7 +900,7 @@ Expected<int> GtkApp::run(const SetupHook& setup) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
-  if (started_for_automation()) allow_automation(web_context);
+  if (automation_arg_given()) allow_automation(web_context);
 
   try {
     setup_plugins();
@@ -986,7 +986,7 @@ void GtkApp::respawn() {
 std::vector<std::string> process_args() {
   std::vector<std::string> raw = raw_process_args();
   std::vector<std::string> out;
-  const std::size_t first = started_for_automation() ? 2 : 1;
+  const std::size_t first = automation_arg_given() ? 2 : 1;
   for (std::size_t i = first; i < raw.size(); ++i) out.push_back(utf8_lossy(raw[i]));
   return out;
 }
@@ -1147,6 +1147,8 @@ void save_dialog(Window* parent, const FileDialogOptions& o, std::function<void(
     done(files.front());
   });
 }
+
+bool started_for_automation() { return automation_arg_given(); }
 
 Expected<void> open_url(const std::string& url) {
   GError* error = nullptr;

@@ -44,6 +44,9 @@ void open_dialog(Window* parent, const FileDialogOptions& options,
                  std::function<void(std::optional<std::vector<std::string>>)> done);
 void save_dialog(Window* parent, const FileDialogOptions& options, std::function<void(std::optional<std::string>)> done);
 
+// Whether the process was started for automation (its first argument is --automation).
+bool started_for_automation();
+
 // Opens an address in the user's default browser.
 Expected<void> open_url(const std::string& url);
 

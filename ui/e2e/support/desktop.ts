@@ -1,7 +1,16 @@
 // The real `velmora` under WebKitWebDriver, with application folders of its own.
 import { randomUUID } from 'node:crypto';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { spawn } from 'node:child_process';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readlinkSync,
+  realpathSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -62,12 +71,28 @@ export interface DesktopApp {
   waitForExit(timeoutMs?: number): Promise<number>;
   /** Every process of this launch that still runs (the host, its web processes, a restarted host). */
   processes(): number[];
+  /**
+   * Limits the size of the files the host process itself may write (its web processes, already
+   * running, keep theirs); a longer write fails with EFBIG.
+   */
+  limitHostFileSize(bytes: number): void;
   /** Ends the session and every process of this launch. */
   close(): Promise<void>;
 }
 
+export interface LaunchOptions {
+  /** Command-line arguments after --automation: the files to open. */
+  args?: string[];
+  /** A file of answers for the host's dialogs (see DialogAnswers). */
+  dialogAnswers?: string;
+}
+
 /** Starts the host for automation (with --automation) and waits until its page is up. */
-export async function launchDesktop(display: string, folders: AppFolders): Promise<DesktopApp> {
+export async function launchDesktop(
+  display: string,
+  folders: AppFolders,
+  options: LaunchOptions = {},
+): Promise<DesktopApp> {
   const tag = randomUUID();
   const exitFile = path.join(folders.root, `exit-${tag}`);
   const port = await freePort();
@@ -81,6 +106,7 @@ export async function launchDesktop(display: string, folders: AppFolders): Promi
     VELMORA_E2E_TAG: tag,
     // No update check leaves this machine.
     VELMORA_UPDATE_URL: 'http://127.0.0.1:9',
+    ...(options.dialogAnswers ? { VELMORA_TEST_DIALOG_ANSWERS: options.dialogAnswers } : {}),
   };
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
   const base = `http://127.0.0.1:${port}`;
@@ -97,7 +123,9 @@ export async function launchDesktop(display: string, folders: AppFolders): Promi
   try {
     await waitFor(async () => (await fetch(`${base}/status`)).ok, 'WebKitWebDriver', 10000);
     const session = await WebDriverSession.create(base, {
-      alwaysMatch: { 'webkitgtk:browserOptions': { binary: HOST_WRAPPER, args: ['--automation'] } },
+      alwaysMatch: {
+        'webkitgtk:browserOptions': { binary: HOST_WRAPPER, args: ['--automation', ...(options.args ?? [])] },
+      },
     });
     await waitFor(
       () => session.execute<boolean>('return document.readyState === "complete" && !!window.__velmoraTest'),
@@ -114,6 +142,18 @@ export async function launchDesktop(display: string, folders: AppFolders): Promi
           (r) => r.code,
         ),
       processes: () => processesWithEnv('VELMORA_E2E_TAG', tag).filter(isRunning),
+      limitHostFileSize: (bytes) => {
+        const host = realpathSync(HOST_BIN);
+        const pids = processesWithEnv('VELMORA_E2E_TAG', tag).filter((pid) => {
+          try {
+            return readlinkSync(`/proc/${pid}/exe`) === host;
+          } catch {
+            return false;
+          }
+        });
+        if (pids.length !== 1) throw new Error(`expected one host process, found ${pids.length}`);
+        execFileSync('prlimit', ['--pid', String(pids[0]), `--fsize=${bytes}`]);
+      },
       close: async () => {
         await session.delete().catch(() => undefined);
         await stopAll();
@@ -128,4 +168,24 @@ export async function launchDesktop(display: string, folders: AppFolders): Promi
 /** The page's state channel value, read through the test door. */
 export function channelValue<T>(app: DesktopApp, key: string): Promise<T> {
   return app.session.execute<T>('return window.__velmoraTest.channel(arguments[0])', key);
+}
+
+/** The dialog answers of a test: what the host's dialogs answer, and what they were asked. */
+export class DialogAnswerFile {
+  constructor(readonly file: string) {
+    this.set([]);
+  }
+
+  set(answers: { dialog: 'open' | 'save' | 'message'; result: unknown }[]): void {
+    writeFileSync(this.file, JSON.stringify({ answers, asked: this.asked() }));
+  }
+
+  asked(): { dialog: string; options: Record<string, unknown> }[] {
+    if (!existsSync(this.file)) return [];
+    return (JSON.parse(readFileSync(this.file, 'utf8')) as { asked?: [] }).asked ?? [];
+  }
+
+  left(): unknown[] {
+    return (JSON.parse(readFileSync(this.file, 'utf8')) as { answers: unknown[] }).answers;
+  }
 }

@@ -26,6 +26,7 @@ import type { QorPropertyValues } from '@/state/propertyValues';
 import type { ImagePlacementRecord, NeedlePointRecord, OutlineRecord, QorData } from '@/state/records';
 import type { AccountSettings, DarkMode } from '@/state/settings';
 import { applyDisplayModeToView } from './displayMode';
+import type { DecodedImage, FileServiceController } from '@/services/files/controller';
 import type { EditorCanvas, GridSettings } from './editorCanvas';
 import { buildBackTackEdges, buildSegments, readQorData } from './readBack';
 
@@ -81,7 +82,18 @@ const isPointWarning = (type: string): type is PointWarningKind => type in WARNI
 /** A point's lookup key in the needle list: outline index, "-", point index. */
 const pointKey = (outlineIndex: number, pointIndex: number) => `${outlineIndex}-${pointIndex}`;
 
-export class EditorController {
+/** The placement the engine keeps when there is no background image. */
+export const NO_IMAGE: ImagePlacementRecord = Object.freeze({
+  x: 0,
+  y: 0,
+  width: 0,
+  height: 0,
+  scaleX: 0,
+  scaleY: 0,
+  isLocked: false,
+});
+
+export class EditorController implements FileServiceController {
   readonly canvas: EditorCanvas;
   private readonly programmer: QorLibModule;
   private readonly callbacks: EditorCallbacks;
@@ -350,11 +362,47 @@ export class EditorController {
 
   // ---- Program operations ------------------------------------------------------------------
 
-  /** Empties the program and forgets the background image. */
+  /** Empties the program and clears the background image. */
   deleteAll(): void {
     this.programmer.DeleteAll();
-    this.image = null;
+    this.clearImage();
     this.readQorFile();
+  }
+
+  // ---- Background image --------------------------------------------------------------------
+
+  /**
+   * Shows a decoded image under the program: placed to fit the view, or (`restore`) at the
+   * placement the engine keeps; the placement goes to the engine and the program is read back.
+   */
+  renderImage(bitmap: DecodedImage, restore: boolean): void {
+    const source = bitmap as unknown as ImageBitmap;
+    let placement = this.canvas.loadBackgroundImage(source);
+    const kept = restore ? this.programmer.GetImage() : null;
+    if (kept) {
+      const { x, y, scaleX, scaleY, isLocked } = kept;
+      placement = { ...placement, x, y, scaleX, scaleY, isLocked };
+      this.canvas.placeBackgroundImage(source, placement);
+    }
+    this.setImage(placement);
+    this.readQorFile();
+  }
+
+  getImage(): ImagePlacementRecord | null {
+    return this.image;
+  }
+
+  /** Removes the background image, if any, and tells the canvas listeners ("image:delete"). */
+  clearImage(): void {
+    if (!this.image) return;
+    this.canvas.destroyBackgroundImage();
+    this.setImage(null);
+    canvasEventBus.emit(CanvasEvents.IMAGE_DELETE, { localX: 0, localY: 0, rawEvent: null });
+  }
+
+  private setImage(placement: ImagePlacementRecord | null): void {
+    this.image = placement;
+    this.programmer.SetImage(placement ?? NO_IMAGE);
   }
 
   /** One step back (undo) or forward in the engine's history; the program is read back either way. */

@@ -3,7 +3,14 @@
 import type { Point } from '@/engine';
 import type { Machine } from '@/services/machines';
 import type { ViewSettings } from '@/state/editorChannels';
-import type { BackTackEdge, NeedlePointRecord, OutlineRecord, PunchPointRecord, SegmentRecord } from '@/state/records';
+import type {
+  BackTackEdge,
+  ImagePlacementRecord,
+  NeedlePointRecord,
+  OutlineRecord,
+  PunchPointRecord,
+  SegmentRecord,
+} from '@/state/records';
 import type { AccountSettings } from '@/state/settings';
 
 export type GridSettings = AccountSettings['gridSettings'];
@@ -49,6 +56,11 @@ export interface EditorCanvas {
   buildBackTack(edges: BackTackEdge[], viewSettings: ViewSettings): void;
   /** One culling pass over the rebuilt layers. */
   cull(): void;
+
+  // Background image: a new one is placed to fit the view; a restored one at a known placement.
+  loadBackgroundImage(bitmap: ImageBitmap): ImagePlacementRecord;
+  placeBackgroundImage(bitmap: ImageBitmap, placement: ImagePlacementRecord): void;
+  destroyBackgroundImage(): void;
 
   // Warning highlight.
   buildErrorPoint(point: Point, size: number): void;

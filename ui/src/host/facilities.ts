@@ -45,6 +45,11 @@ export const dialog = {
   save: (options: SaveOptions = {}) => invoke<string | null>('plugin:dialog|save', { options }),
 };
 
+export const path = {
+  /** The user's documents folder. */
+  documentDir: () => invoke<string>('plugin:path|resolve_directory', { directory: 'Document' }),
+};
+
 export const process = {
   exit: (code = 0) => invoke<void>('plugin:process|exit', { code }),
   relaunch: () => invoke<void>('plugin:process|restart'),

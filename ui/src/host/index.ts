@@ -12,5 +12,15 @@ export {
   saveImageToAppData,
   type CommandError,
 } from './commands';
-export { app, currentWindow, dialog, opener, process, StateFlags, windowState } from './facilities';
+export {
+  app,
+  currentWindow,
+  dialog,
+  opener,
+  path,
+  process,
+  StateFlags,
+  windowState,
+  type DialogFilter,
+} from './facilities';
 export { Store, type StoreOptions } from './store';
