@@ -14,6 +14,9 @@ import type { EditorCanvas } from './editorCanvas';
 
 type Call = [string, ...unknown[]];
 
+/** Where the canvas places a new background image. */
+const FITTED = { x: 0, y: 0, width: 64, height: 48, scaleX: 2, scaleY: -2, isLocked: false };
+
 /** A canvas that records what it is asked. */
 function recordingCanvas() {
   const calls: Call[] = [];
@@ -21,6 +24,7 @@ function recordingCanvas() {
     get(_, name: string) {
       return (...args: unknown[]) => {
         calls.push([name, ...args]);
+        if (name === 'loadBackgroundImage') return { ...FITTED };
         return name === 'init' ? Promise.resolve() : undefined;
       };
     },
@@ -366,6 +370,43 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
       controller.focusPoint(target);
       expect(controller.getDisplayMode()).toBe('edit-needle-point');
       expect(canvas.calls.at(-1)).toEqual(['zoomToPoint', target, 1, 400]);
+    });
+  });
+
+  describe('background image', () => {
+    const bitmap = { width: 64, height: 48, close: () => undefined };
+
+    it('a new image is placed by the canvas, kept by the engine and read back', () => {
+      const { controller, canvas } = make();
+      controller.renderImage(bitmap, false);
+      expect(canvas.names()).toContain('loadBackgroundImage');
+      expect(Q.GetImage()).toEqual(FITTED);
+      expect(controller.getImage()).toEqual(FITTED);
+      expect(controller.readQorFile().image).toEqual(FITTED);
+    });
+
+    it('a restored image takes the placement the engine kept', () => {
+      const { controller, canvas } = make();
+      const kept = { x: 5, y: -6, width: 64, height: 48, scaleX: 3, scaleY: -3, isLocked: true };
+      Q.SetImage(kept);
+      controller.renderImage(bitmap, true);
+      expect(canvas.calls.find((c) => c[0] === 'placeBackgroundImage')?.[2]).toEqual(kept);
+      expect(controller.getImage()).toEqual(kept);
+    });
+
+    it('deleting all removes it, empties the engine’s placement and tells the canvas listeners', () => {
+      const { controller, canvas } = make();
+      const deleted: unknown[] = [];
+      canvasEventBus.on(CanvasEvents.IMAGE_DELETE, (e) => deleted.push(e));
+      controller.renderImage(bitmap, false);
+      controller.deleteAll();
+      expect(canvas.names()).toContain('destroyBackgroundImage');
+      expect(Q.GetImage()).toBeNull();
+      expect(controller.getImage()).toBeNull();
+      expect(deleted).toHaveLength(1);
+      // Without an image there is nothing to tell.
+      controller.deleteAll();
+      expect(deleted).toHaveLength(1);
     });
   });
 
