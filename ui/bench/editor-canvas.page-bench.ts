@@ -246,8 +246,12 @@ it('script time per frame while zooming across both thresholds, and one level ch
     ...Array.from({ length: steps }, () => ({ deltaX: 0, deltaY: 4.5, ctrlKey: true })),
   ];
   const { script, intervals } = await wheelFrames(page, events);
-  report.zoom = { frames: events.length, script: stats(script), interval: stats(intervals) };
-  console.log(`zoom across 0.15 and 0.85: script ${fmt(stats(script))}; frame interval ${fmt(stats(intervals))}`);
+  const slowest = [...script].sort((a, b) => b - a).slice(0, 8);
+  report.zoom = { frames: events.length, script: stats(script), interval: stats(intervals), slowest };
+  console.log(
+    `zoom across 0.15 and 0.85: script ${fmt(stats(script))}; frame interval ${fmt(stats(intervals))}; ` +
+      `slowest frames ${slowest.map((ms) => ms.toFixed(1)).join(', ')} ms`,
+  );
 
   // One level change at a time: the redraw it causes, and the whole frame it runs in.
   const changes = await page.evaluate(async (n) => {
