@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { RTreeIndex, type Box } from './rtreeIndex';
+import { PackedBoxes, RTreeIndex, type Box } from './rtreeIndex';
 
 interface Item {
   id: string;
@@ -165,7 +165,84 @@ describe('rebuild and clear', () => {
     const tree = pointTree([moving]);
     moving.x = 500;
     expect(tree.findNearestPoint(0, 0, 1)?.id).toBe('m');
-    tree.prepare();
     expect(tree.findNearestPoint(500, 0, 1)).toBeNull();
+  });
+});
+
+describe('leaf runs of consecutive boxes', () => {
+  const boxesOf = (points: [number, number][]) => Float64Array.from(points.flatMap(([x, y]) => [x, y, x, y]));
+
+  it('groups neighbours in the list into runs, within the run length and extent', () => {
+    const packed = new PackedBoxes();
+    // 40 stitches 10 apart: runs of 16, 16 and 8.
+    packed.load(boxesOf(Array.from({ length: 40 }, (_, i): [number, number] => [i * 10, 0])));
+    expect(packed.runCount).toBe(3);
+    // Stitches 100 apart: at most 6 fit within 512 units.
+    packed.load(boxesOf(Array.from({ length: 12 }, (_, i): [number, number] => [i * 100, 0])));
+    expect(packed.runCount).toBe(2);
+    // Points that jump across the sheet: each its own run.
+    packed.load(boxesOf(Array.from({ length: 10 }, (_, i): [number, number] => [(i % 2) * 5000, i])));
+    expect(packed.runCount).toBe(10);
+    packed.load(boxesOf(Array.from({ length: 10 }, (_, i): [number, number] => [i, (i % 2) * 5000])));
+    expect(packed.runCount).toBe(10);
+    // A box wider than the extent is a run of its own.
+    packed.load(Float64Array.from([0, 0, 0, 0, 0, 0, 1000, 10, 5, 5, 5, 5]));
+    expect(packed.runCount).toBe(3);
+    packed.load(new Float64Array(0));
+    expect(packed.runCount).toBe(0);
+    expect(packed.searchIndices(-1e9, -1e9, 1e9, 1e9)).toEqual(new Uint32Array(0));
+  });
+
+  it('finds exactly what a scan finds in stitch-like lists of every kind of run', () => {
+    const rnd = random(11);
+    // Random walks of varying step (runs of many boxes and of one) with short segments as boxes.
+    const boxes: number[] = [];
+    let x = 0;
+    let y = 0;
+    for (let i = 0; i < 6000; i++) {
+      const step = i % 1000 < 500 ? 20 : 900;
+      x = Math.max(-20000, Math.min(20000, x + (rnd() - 0.5) * step));
+      y = Math.max(-20000, Math.min(20000, y + (rnd() - 0.5) * step));
+      const w = rnd() < 0.1 ? rnd() * 800 : 0;
+      boxes.push(x, y, x + w, y + w / 2);
+    }
+    const packed = new PackedBoxes();
+    packed.load(Float64Array.from(boxes));
+    expect(packed.runCount).toBeGreaterThan(600);
+    expect(packed.runCount).toBeLessThan(6000);
+    for (let k = 0; k < 200; k++) {
+      const cx = x + (rnd() - 0.5) * 8000;
+      const cy = y + (rnd() - 0.5) * 8000;
+      const half = k % 2 ? rnd() * 50 : rnd() * 3000;
+      const [x0, y0, x1, y1] = [cx - half, cy - half, cx + half, cy + half];
+      const expected: number[] = [];
+      for (let i = 0; i < boxes.length / 4; i++) {
+        const o = i * 4;
+        if (boxes[o] <= x1 && boxes[o + 2] >= x0 && boxes[o + 1] <= y1 && boxes[o + 3] >= y0) expected.push(i);
+      }
+      expect(Array.from(packed.searchIndices(x0, y0, x1, y1))).toEqual(expected);
+    }
+  });
+
+  it('picks like a scan in a list in sewing order', () => {
+    const rnd = random(5);
+    let x = 0;
+    let y = 0;
+    const walk = Array.from({ length: 5000 }, (_, i) => {
+      x += Math.round((rnd() - 0.5) * 60);
+      y += Math.round((rnd() - 0.5) * 60);
+      return item(String(i), x, y);
+    });
+    const t = pointTree(walk);
+    for (let k = 0; k < 300; k++) {
+      const p = walk[Math.floor(rnd() * walk.length)];
+      const [px, py, r] = [p.x + (rnd() - 0.5) * 40, p.y + (rnd() - 0.5) * 40, 5 + rnd() * 40];
+      const within = walk
+        .map((c, i) => ({ i, d: (c.x - px) ** 2 + (c.y - py) ** 2 }))
+        .filter((c) => c.d <= r * r)
+        .sort((a, b) => a.d - b.d || a.i - b.i)
+        .map((c) => walk[c.i].id);
+      expect(ids(t.findNearestPoints(px, py, r))).toEqual(within);
+    }
   });
 });

@@ -1,6 +1,9 @@
 // An R-tree of line segments by their boxes, with the two nearness rules of the canvas: the
 // nearest point on any segment (snapping to stitch and feed lines) and the segment whose midpoint
-// is nearest (picking an outline by its stroke). Each segment may carry an owner number.
+// is nearest (picking an outline by its stroke). A segment is kept as its box and whether it runs
+// along the box's falling diagonal; each may carry an owner number.
+import type { Point } from '@/engine';
+import type { SegmentRecord } from '@/state/records';
 import { PackedBoxes } from './rtreeIndex';
 
 /** The nearest point found on a segment, with the segment's position and the squared distance. */
@@ -11,95 +14,81 @@ export interface SegmentHit {
   distanceSquared: number;
 }
 
-/** Collects segments for `SegmentIndex.rebuild`. */
-export class SegmentCollector {
-  private coords: Float64Array = new Float64Array(1024);
-  private owners: Int32Array = new Int32Array(256);
-  count = 0;
-
-  add(ax: number, ay: number, bx: number, by: number, owner = -1): void {
-    if (this.count === this.owners.length) {
-      const coords = new Float64Array(this.coords.length * 2);
-      coords.set(this.coords);
-      this.coords = coords;
-      const owners = new Int32Array(this.owners.length * 2);
-      owners.set(this.owners);
-      this.owners = owners;
-    }
-    const o = this.count * 4;
-    this.coords[o] = ax;
-    this.coords[o + 1] = ay;
-    this.coords[o + 2] = bx;
-    this.coords[o + 3] = by;
-    this.owners[this.count++] = owner;
-  }
-
-  /** The segments as ax, ay, bx, by each, and their owners, trimmed to the count. */
-  take(): { coords: Float64Array; owners: Int32Array } {
-    return { coords: this.coords.slice(0, this.count * 4), owners: this.owners.slice(0, this.count) };
-  }
-}
-
 export class SegmentIndex {
   private readonly boxes = new PackedBoxes();
-  private coords: Float64Array = new Float64Array(0);
+  /** 1 where the segment runs from (minX, maxY) to (maxX, minY), 0 from (minX, minY) to (maxX, maxY). */
+  private falling: Uint8Array = new Uint8Array(0);
   private owners: Int32Array = new Int32Array(0);
+  private owned = false;
 
   get size(): number {
-    return this.owners.length;
+    return this.boxes.size;
   }
 
-  /** Replaces the content with the collected segments. */
-  rebuild(segments: SegmentCollector): void {
-    const { coords, owners } = segments.take();
-    this.coords = coords;
-    this.owners = owners;
-    this.boxes.load(owners.length, (add) => {
-      for (let o = 0; o < coords.length; o += 4) {
-        const ax = coords[o];
-        const ay = coords[o + 1];
-        const bx = coords[o + 2];
-        const by = coords[o + 3];
-        add(ax < bx ? ax : bx, ay < by ? ay : by, ax < bx ? bx : ax, ay < by ? by : ay);
+  /** Replaces the content with the segment records (no owners). */
+  rebuild(segments: readonly SegmentRecord[]): void {
+    const n = segments.length;
+    const boxes = this.boxes.reserve(n);
+    const falling = this.flags(n);
+    for (let i = 0; i < n; i++) {
+      const s = segments[i];
+      this.put(boxes, falling, i, s.fromX, s.fromY, s.toX, s.toY);
+    }
+    this.owned = false;
+    this.boxes.pack(n);
+  }
+
+  /** Replaces the content with the consecutive pairs of each path's points, owned by the path's position. */
+  rebuildPaths(paths: readonly (readonly Point[])[]): void {
+    let n = 0;
+    for (const path of paths) n += Math.max(path.length - 1, 0);
+    const boxes = this.boxes.reserve(n);
+    const falling = this.flags(n);
+    if (this.owners.length < n) this.owners = new Int32Array(Math.ceil(n * 1.25));
+    const owners = this.owners;
+    let i = 0;
+    paths.forEach((path, owner) => {
+      for (let k = 1; k < path.length; k++, i++) {
+        const a = path[k - 1];
+        const b = path[k];
+        this.put(boxes, falling, i, a.x, a.y, b.x, b.y);
+        owners[i] = owner;
       }
     });
-  }
-
-  prepare(): void {
-    this.boxes.prepare();
+    this.owned = true;
+    this.boxes.pack(n);
   }
 
   clear(): void {
-    this.coords = new Float64Array(0);
-    this.owners = new Int32Array(0);
     this.boxes.clear();
+    this.falling = new Uint8Array(0);
+    this.owners = new Int32Array(0);
+    this.owned = false;
   }
 
-  /** The owner given with the segment at this position. */
+  /** The owner of the segment at this position (its path's position), -1 for segments without owners. */
   ownerOf(index: number): number {
-    return this.owners[index];
+    return this.owned && index >= 0 && index < this.size ? this.owners[index] : -1;
   }
 
   /**
    * The nearest point within `radius` of (x, y) on the segments whose boxes meet the square of
-   * side 2 radius: the projection clamped to the segment, a zero-length segment's start. Equal
-   * distances go to the segment added first.
+   * side 2 radius: the projection clamped to the segment (a zero-length segment is its point).
+   * Equal distances go to the segment that comes first.
    */
   nearestPoint(x: number, y: number, radius: number): SegmentHit | null {
     if (!(radius >= 0) || !Number.isFinite(radius)) return null;
     const r2 = radius * radius;
-    const c = this.coords;
+    const falling = this.falling;
     let best: SegmentHit | null = null;
-    this.boxes.search(x - radius, y - radius, x + radius, y + radius, (index) => {
-      const o = index * 4;
-      const ax = c[o];
-      const ay = c[o + 1];
-      const vx = c[o + 2] - ax;
-      const vy = c[o + 3] - ay;
+    this.boxes.search(x - radius, y - radius, x + radius, y + radius, (index, minX, minY, maxX, maxY) => {
+      const ay = falling[index] ? maxY : minY;
+      const vx = maxX - minX;
+      const vy = falling[index] ? minY - maxY : maxY - minY;
       const len2 = vx * vx + vy * vy;
-      let t = len2 > 0 ? ((x - ax) * vx + (y - ay) * vy) / len2 : 0;
+      let t = len2 > 0 ? ((x - minX) * vx + (y - ay) * vy) / len2 : 0;
       t = t < 0 ? 0 : t > 1 ? 1 : t;
-      const px = ax + t * vx;
+      const px = minX + t * vx;
       const py = ay + t * vy;
       const d = (px - x) * (px - x) + (py - y) * (py - y);
       if (d > r2) return;
@@ -112,17 +101,15 @@ export class SegmentIndex {
 
   /**
    * Among the segments whose boxes meet the square of side 2 t around (x, y), the position of the
-   * one whose midpoint is nearest to the point (equal distances: the one added first), or -1.
+   * one whose midpoint is nearest to the point (equal distances: the one that comes first), or -1.
    */
   nearestByMidpoint(x: number, y: number, t: number): number {
     if (!(t >= 0) || !Number.isFinite(t)) return -1;
-    const c = this.coords;
     let best = -1;
     let bestD = Infinity;
-    this.boxes.search(x - t, y - t, x + t, y + t, (index) => {
-      const o = index * 4;
-      const mx = (c[o] + c[o + 2]) / 2 - x;
-      const my = (c[o + 1] + c[o + 3]) / 2 - y;
+    this.boxes.search(x - t, y - t, x + t, y + t, (index, minX, minY, maxX, maxY) => {
+      const mx = (minX + maxX) / 2 - x;
+      const my = (minY + maxY) / 2 - y;
       const d = mx * mx + my * my;
       if (d < bestD || (d === bestD && index < best)) {
         best = index;
@@ -132,9 +119,17 @@ export class SegmentIndex {
     return best;
   }
 
-  /** The segment at this position as ax, ay, bx, by. */
-  segment(index: number): [number, number, number, number] {
-    const o = index * 4;
-    return [this.coords[o], this.coords[o + 1], this.coords[o + 2], this.coords[o + 3]];
+  private flags(n: number): Uint8Array {
+    if (this.falling.length < n) this.falling = new Uint8Array(Math.ceil(n * 1.25));
+    return this.falling;
+  }
+
+  private put(boxes: Float64Array, falling: Uint8Array, i: number, ax: number, ay: number, bx: number, by: number) {
+    const o = i * 4;
+    boxes[o] = ax < bx ? ax : bx;
+    boxes[o + 1] = ay < by ? ay : by;
+    boxes[o + 2] = ax < bx ? bx : ax;
+    boxes[o + 3] = ay < by ? by : ay;
+    falling[i] = (bx - ax) * (by - ay) < 0 ? 1 : 0;
   }
 }

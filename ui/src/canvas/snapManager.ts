@@ -7,7 +7,7 @@ import type { NeedlePointRecord, PunchPointRecord, SegmentRecord } from '@/state
 import { getSnapPointForEdges, SnapEdgeLines } from './edgeSnap';
 import { snapRadius } from './pickTolerance';
 import { RTreeIndex } from './rtreeIndex';
-import { SegmentCollector, SegmentIndex } from './segmentIndex';
+import { SegmentIndex } from './segmentIndex';
 import {
   SNAP_DISTANCE_EPSILON,
   SNAP_PRIORITY,
@@ -31,12 +31,6 @@ export type SnapEditState = Pick<EditState, 'isEditing' | 'isScaling' | 'isImage
 
 const POINT_KINDS: readonly SnapPointKind[] = ['needlePoint', 'punchPoint', 'sewStartPoint'];
 
-export function snapPointKind(point: SnapTargetPoint): SnapPointKind {
-  if ('needlePointIndex' in point) return 'needlePoint';
-  if ('punchPointIndex' in point) return 'punchPoint';
-  return 'sewStartPoint';
-}
-
 interface Candidate {
   kind: Exclude<SnapKind, 'none'>;
   point: Point;
@@ -51,12 +45,6 @@ function beats(candidate: Candidate, best: Candidate | null): boolean {
   const a = SNAP_PRIORITY[candidate.kind];
   const b = SNAP_PRIORITY[best.kind];
   return a > b || (a === b && candidate.distance < best.distance - SNAP_DISTANCE_EPSILON);
-}
-
-function segmentsOf(segments: readonly SegmentRecord[]): SegmentCollector {
-  const collector = new SegmentCollector();
-  for (const s of segments) collector.add(s.fromX, s.fromY, s.toX, s.toY);
-  return collector;
 }
 
 /** The corner of the grid cell around p nearest to it within r, corners in the order (x0, y1), (x0, y0), (x1, y0), (x1, y1). */
@@ -96,7 +84,10 @@ export class SnapManager {
   /** Replaces the snap points: every needle point, every punch point and the sewing start point. */
   registerSnapTargets(points: readonly SnapTargetPoint[]): void {
     const kinds = new Uint8Array(points.length);
-    for (let i = 0; i < points.length; i++) kinds[i] = POINT_KINDS.indexOf(snapPointKind(points[i]));
+    for (let i = 0; i < points.length; i++) {
+      const p = points[i] as Partial<NeedlePointRecord & PunchPointRecord>;
+      kinds[i] = p.needlePointIndex !== undefined ? 0 : p.punchPointIndex !== undefined ? 1 : 2;
+    }
     this.kinds = kinds;
     this.points.rebuild(points, (p) => p);
   }
@@ -107,11 +98,11 @@ export class SnapManager {
   }
 
   registerStitchSegments(segments: readonly SegmentRecord[]): void {
-    this.stitchSegments.rebuild(segmentsOf(segments));
+    this.stitchSegments.rebuild(segments);
   }
 
   registerFeedSegments(segments: readonly SegmentRecord[]): void {
-    this.feedSegments.rebuild(segmentsOf(segments));
+    this.feedSegments.rebuild(segments);
   }
 
   /** Forgets every target. */
@@ -121,13 +112,6 @@ export class SnapManager {
     this.stitchSegments.clear();
     this.feedSegments.clear();
     this.edgeLines.clear();
-  }
-
-  /** Packs the trees now (else each is packed at its first query after a registration). */
-  prepare(): void {
-    this.points.prepare();
-    this.stitchSegments.prepare();
-    this.feedSegments.prepare();
   }
 
   /**

@@ -4,7 +4,7 @@
 import type { Point } from '@/engine';
 import type { NeedlePointRecord, OutlineRecord, PunchPointRecord } from '@/state/records';
 import { RTreeIndex, type Box } from './rtreeIndex';
-import { SegmentCollector, SegmentIndex } from './segmentIndex';
+import { SegmentIndex } from './segmentIndex';
 
 /** The points of a guide outline's shape, sampled from its punch points (36 segments per curve). */
 export type GuideShapeSampler = (punchPoints: readonly PunchPointRecord[]) => readonly Point[];
@@ -53,17 +53,10 @@ export class SpatialIndex {
    * needle points, or for a guide outline the points of its shape from `sampleGuideShape`.
    */
   rebuildOutlineStrokeIndex(outlines: readonly OutlineRecord[], sampleGuideShape: GuideShapeSampler): void {
-    const segments = new SegmentCollector();
-    outlines.forEach((outline, owner) => {
-      const points: readonly Point[] = outline.isGuide ? sampleGuideShape(outline.punchPoints) : outline.needlePoints;
-      for (let i = 1; i < points.length; i++) {
-        const a = points[i - 1];
-        const b = points[i];
-        segments.add(a.x, a.y, b.x, b.y, owner);
-      }
-    });
     this.strokeOutlines = outlines;
-    this.outlineStrokeIndex.rebuild(segments);
+    this.outlineStrokeIndex.rebuildPaths(
+      outlines.map((outline) => (outline.isGuide ? sampleGuideShape(outline.punchPoints) : outline.needlePoints)),
+    );
   }
 
   clearNeedlePointsIndex(): void {
@@ -81,14 +74,6 @@ export class SpatialIndex {
   clearOutlineStrokeIndex(): void {
     this.strokeOutlines = [];
     this.outlineStrokeIndex.clear();
-  }
-
-  /** Packs every tree now (else each is packed at its first query after a rebuild). */
-  prepare(): void {
-    this.needlePointsIndex.prepare();
-    this.punchPointsIndex.prepare();
-    this.outlineMasksIndex.prepare();
-    this.outlineStrokeIndex.prepare();
   }
 
   /** The needle point nearest to (x, y) within the radius; equal distances go to the earlier in the list. */
