@@ -33,7 +33,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['build/**', 'e2e/**', '*.config.*', 'vitest.*'],
+    files: ['build/**', 'e2e/**', 'bench/**', '*.config.*', 'vitest.*'],
     languageOptions: { globals: { ...globals.node } },
   },
   {

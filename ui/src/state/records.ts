@@ -39,3 +39,11 @@ export interface OutlineRecord {
   GetOutlineType: () => unknown;
   GetOutlineSubType: () => unknown;
 }
+
+/** A stitch or feed move of the flat needle list, from the previous point to the next. */
+export interface SegmentRecord {
+  fromX: number;
+  fromY: number;
+  toX: number;
+  toY: number;
+}
