@@ -5,6 +5,7 @@
 import { EErrorCode, type LODLevel, type Point, type QorLibModule } from '@/engine';
 import type { CanvasManagerOptions } from '@/canvas/CanvasManager';
 import { canvasEventBus, CanvasEvents, type CanvasEventHandler } from '@/canvas/canvasEventBus';
+import type { DecodedImage, FileServiceController } from '@/services/files/controller';
 import { applyMachine } from '@/services/machineEngine';
 import { DEFAULT_MACHINE, type Machine } from '@/services/machines';
 import { pulseToMmDisplay } from '@/services/units';
@@ -26,7 +27,6 @@ import type { QorPropertyValues } from '@/state/propertyValues';
 import type { ImagePlacementRecord, NeedlePointRecord, OutlineRecord, QorData } from '@/state/records';
 import type { AccountSettings, DarkMode } from '@/state/settings';
 import { applyDisplayModeToView } from './displayMode';
-import type { DecodedImage, FileServiceController } from '@/services/files/controller';
 import type { EditorCanvas, GridSettings } from './editorCanvas';
 import { buildBackTackEdges, buildSegments, readQorData } from './readBack';
 
@@ -97,7 +97,6 @@ export class EditorController implements FileServiceController {
   readonly canvas: EditorCanvas;
   private readonly programmer: QorLibModule;
   private readonly callbacks: EditorCallbacks;
-  private readonly settings: AccountSettings;
 
   private viewSettings: ViewSettings;
   private gridSettings: GridSettings;
@@ -124,7 +123,6 @@ export class EditorController implements FileServiceController {
   constructor(options: EditorControllerOptions) {
     this.programmer = options.programmer;
     this.callbacks = options.callbacks;
-    this.settings = options.settings;
     this.darkMode = options.darkMode;
     this.viewSettings = options.viewSettings;
     this.propertyValues = options.propertyValues;
