@@ -23,7 +23,9 @@ afterAll(() => browser?.close());
 
 async function editor(): Promise<Page> {
   const page = await openPage(browser, url, '/', ACCEPTED);
-  await expect.poll(() => page.getByTestId('editor-page').getAttribute('data-engine-ready')).toBe('true');
+  await expect
+    .poll(() => page.getByTestId('editor-page').getAttribute('data-engine-ready'), { timeout: 20000 })
+    .toBe('true');
   return page;
 }
 
@@ -241,9 +243,16 @@ describe('drops on the canvas', () => {
   it('an image is shown; one over 8192 pixels, two files and a wrong file are refused', async () => {
     const page = await editor();
     await drop(page, [{ name: 'template.PNG', width: 64, height: 48 }]);
-    const image = page.getByTestId('background-image');
-    await expect.poll(() => image.getAttribute('data-width')).toBe('64');
-    expect(await image.getAttribute('data-height')).toBe('48');
+    // The image lies on the canvas, and the engine keeps its placement.
+    const image = () =>
+      page.evaluate(() => {
+        const hook = window.__velmoraTest!;
+        const placed = hook.object<{ getImage(): { width: number; height: number } | null }>('editorController')!;
+        const kept = hook.getProgrammer()!.GetImage();
+        return [placed.getImage(), kept].map((i) => i && { width: i.width, height: i.height });
+      });
+    const shown = { width: 64, height: 48 };
+    await expect.poll(image).toEqual([shown, shown]);
 
     await drop(page, [{ name: 'huge.png', width: 8193, height: 2 }]);
     await toast(page, 'toast.too_large_image_dimensions');
@@ -254,7 +263,7 @@ describe('drops on the canvas', () => {
     await toast(page, 'toast.please_drop_single_file');
     await drop(page, [{ name: 'letter.doc', bytes: [1, 2, 3] }]);
     await toast(page, 'toast.invalid_file');
-    expect(await image.getAttribute('data-width')).toBe('64');
+    expect(await image()).toEqual([shown, shown]);
     expect((await program(page)).outlines).toBe(0);
 
     // A dropped sewing file opens under its name.

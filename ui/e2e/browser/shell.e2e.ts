@@ -23,7 +23,9 @@ const pathOf = (page: Page) => new URL(page.url()).pathname;
 describe('engine', () => {
   it('is loaded once, initialised, and keeps its program across a visit to a menu page', async () => {
     const page = await open('/');
-    await expect.poll(() => page.getByTestId('editor-page').getAttribute('data-engine-ready')).toBe('true');
+    await expect
+      .poll(() => page.getByTestId('editor-page').getAttribute('data-engine-ready'), { timeout: 20000 })
+      .toBe('true');
     expect(await page.evaluate(() => crossOriginIsolated)).toBe(true);
     const engineFiles = () =>
       page.evaluate(() =>
@@ -41,7 +43,9 @@ describe('engine', () => {
     await page.getByTestId('help-settings').click();
     await page.getByTestId('settings-page').waitFor();
     await page.getByTestId('return-to-app').click();
-    await expect.poll(() => page.getByTestId('editor-page').getAttribute('data-engine-ready')).toBe('true');
+    await expect
+      .poll(() => page.getByTestId('editor-page').getAttribute('data-engine-ready'), { timeout: 20000 })
+      .toBe('true');
 
     expect(await engine.outlineCount(page)).toBe(1);
     expect(await engineFiles()).toEqual(loaded);

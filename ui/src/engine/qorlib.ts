@@ -27,14 +27,15 @@ export interface Rect {
   right: number;
   bottom: number;
 }
-/** A handle of an engine rectangle, read with GetRectFromPointer. */
-export type RectHandle = number & { readonly __rect: unique symbol };
+/** A handle of an engine rectangle inside the outline it came from, read with GetRectFromPointer. */
+export type RectHandle = { readonly __rect: unique symbol };
 
 export interface CSewingProperty extends EngineObject {
   Get(index: number): number;
 }
 export interface CNeedlePointCode extends EngineObject {
-  id: EmbindEnumValue;
+  /** An `ECodeId` number. */
+  id: number;
   data: number;
   subData: number;
 }
@@ -43,13 +44,15 @@ export interface CPoint extends EngineObject {
   y: number;
 }
 export interface CNeedlePoint extends CPoint {
-  GetAttr(): EmbindEnumValue;
+  /** An `ENeedlePointAttr` number. */
+  GetAttr(): number;
   GetCodes(): CNeedlePointCode[];
   GetNeedlePointIndex(): number;
   GetOutlineIndex(): number;
 }
 export interface CPunchPoint extends CPoint {
-  GetAttr(): EmbindEnumValue;
+  /** An `EPunchPointAttr` number. */
+  GetAttr(): number;
   tangentX: number;
   tangentY: number;
 }
@@ -60,8 +63,10 @@ export interface COutline extends EngineObject {
   GetPunchPoints(): CPunchPoint[];
   GetNeedlePoints(): CNeedlePoint[];
   GetSewingProperty(): CSewingProperty;
-  GetOutlineType(): EmbindEnumValue;
-  GetOutlineSubType(): EmbindEnumValue;
+  /** An `EType` number. */
+  GetOutlineType(): number;
+  /** An `ESubType` number. */
+  GetOutlineSubType(): number;
 }
 
 export interface LineType {

@@ -9,6 +9,17 @@ export interface TestHook {
   /** The value of a shared state channel (undefined when nobody made it yet). */
   channel(key: string): unknown;
   setChannel(key: string, value: unknown): boolean;
+  /** A live object of the page that tests may drive (the editor controller as "editorController"). */
+  object<T = unknown>(name: string): T | null;
+}
+
+const objects = new Map<string, unknown>();
+
+/** Offers a live object to the tests (null withdraws it); without the door it is not kept. */
+export function setTestObject(name: string, value: unknown): void {
+  if (typeof window === 'undefined' || !window.__velmoraTest) return;
+  if (value === null) objects.delete(name);
+  else objects.set(name, value);
 }
 
 declare global {
@@ -32,5 +43,6 @@ export function installTestHook(): void {
       channel.value = value;
       return true;
     },
+    object: <T>(name: string) => (objects.get(name) as T | undefined) ?? null,
   };
 }
