@@ -15,6 +15,7 @@
 #include "bench_support.h"
 #include "model/outline.h"
 #include "qorlib.h"
+#include "stitch/outline_build.h"
 #include "stitch/program_needle_list.h"
 #include "stitch/stitch_generator.h"
 
@@ -46,7 +47,7 @@ static void BM_RegenerateProgram(benchmark::State& state) {
     for (auto _ : state) {
         const long long before = bench::Allocations();
         for (COutline& o : list)
-            if (o.GenerateNeedlePoints(machine) != err::SUCCESS) state.SkipWithError("generation failed");
+            if (GenerateNeedlePoints(o, machine) != err::SUCCESS) state.SkipWithError("generation failed");
         allocations += bench::Allocations() - before;
         benchmark::ClobberMemory();
     }
@@ -81,7 +82,7 @@ static void BM_RegenerateKind(benchmark::State& state) {
         if (KindOf(static_cast<int>(i)) == state.range(0)) mine.push_back(list[i]);
     const CMachine machine;
     for (auto _ : state)
-        for (COutline& o : mine) benchmark::DoNotOptimize(o.GenerateNeedlePoints(machine));
+        for (COutline& o : mine) benchmark::DoNotOptimize(GenerateNeedlePoints(o, machine));
     state.counters["needles"] = static_cast<double>(CountNeedles(mine));
 }
 BENCHMARK(BM_RegenerateKind)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

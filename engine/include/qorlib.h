@@ -22,12 +22,6 @@ namespace QorLib {
 
 inline constexpr const char* kVersion = "1.0.0";
 
-struct CTangentInfo {
-    int tangentX = 0;
-    int tangentY = 0;
-    double radian = 0.0;
-};
-
 // A point handed to the previews; hasTangent when the page object owns tangentX and tangentY.
 struct CPreviewPoint {
     int x = 0;

@@ -9,6 +9,7 @@
 #include "edit/data_input.h"
 #include "model/settings.h"
 #include "qorlib.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ std::vector<CPunchPoint> Punch(const std::vector<CPoint>& pts, CPunchPoint::EPun
 
 COutline Polyline(const std::vector<CPoint>& pts, bool closed = false) {
     COutline o;
-    EXPECT_EQ(o.Build(Punch(pts), CSewingProperty(), TestMachine(), nullptr, closed), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, Punch(pts), CSewingProperty(), TestMachine(), nullptr, closed), err::SUCCESS);
     return o;
 }
 
 COutline Circle(const CPoint& onCircle, const CPoint& centre) {
     COutline o;
-    EXPECT_EQ(o.Build({CPunchPoint(onCircle, CPunchPoint::CIRCLE), CPunchPoint(centre, CPunchPoint::CIRCLE)},
+    EXPECT_EQ(BuildOutline(o, {CPunchPoint(onCircle, CPunchPoint::CIRCLE), CPunchPoint(centre, CPunchPoint::CIRCLE)},
                       CSewingProperty(), TestMachine(), nullptr, false),
               err::SUCCESS);
     return o;
@@ -746,7 +747,7 @@ TEST(InputPath, SuccessiveInputsFollowEachOther) {
     EXPECT_EQ(outlines[0].subType, COutline::SUBTYPE_POLYLINE_OPEN);
     EXPECT_EQ(outlines[1].subType, COutline::SUBTYPE_CIRCLE);
     EXPECT_EQ(QorLib::GetStartPoint().x, 0);
-    const CEditState st = ed->Data().GetEditState();
+    const CEditState st = ed->History().GetEditState();
     EXPECT_EQ(st.status, INPUT_CIRCLE_RADIUS);
     EXPECT_EQ(st.position, CPointIndex(2, 0));
     EXPECT_EQ(st.cursorKind, INSERT_OUTLINE);
@@ -893,7 +894,7 @@ namespace {
 
 COutline ArcPolyline() {
     COutline o;
-    EXPECT_EQ(o.Build({CPunchPoint(0, 0, CPunchPoint::ATTR_NONE), CPunchPoint(100, 100, CPunchPoint::ARC),
+    EXPECT_EQ(BuildOutline(o, {CPunchPoint(0, 0, CPunchPoint::ATTR_NONE), CPunchPoint(100, 100, CPunchPoint::ARC),
                        CPunchPoint(200, 0, CPunchPoint::ARC), CPunchPoint(300, 0, CPunchPoint::LINE)},
                       CSewingProperty(), TestMachine(), nullptr, false),
               err::SUCCESS);

@@ -246,9 +246,9 @@ TEST_F(DxfEzdxfDrawings, EveryDrawingImports) {
         for (const auto& l : ex.layers) perLayer += l.outlines.size();
         EXPECT_EQ(perLayer, ex.outlines.size());
         for (const COutline& o : ex.outlines) EXPECT_EQ(o.IsGuide(), o.GetNeedlePoints().empty());
-        const int before = editor.Data().GetOutlines().Count();
+        const int before = editor.History().GetOutlines().Count();
         ASSERT_EQ(editor.OpenDxfFile(file, options), err::SUCCESS);
-        EXPECT_EQ(editor.Data().GetOutlines().Count(), before + ex.outlines.Count());
+        EXPECT_EQ(editor.History().GetOutlines().Count(), before + ex.outlines.Count());
     }
 }
 

@@ -619,7 +619,7 @@ TEST_F(DxfImport, SmallOutlinesAreDroppedOnlyWhenAsked) {
 TEST_F(DxfImport, OpenDxfFileMakesANewProgramThenAppends) {
     const std::string path = Write(Drawing(kLayered));
     ASSERT_EQ(editor_.OpenDxfFile(path, Layers({{"SEW", false}})), err::SUCCESS);
-    CProgramEditorData& data = editor_.Data();
+    CProgramHistory& data = editor_.History();
     EXPECT_EQ(data.GetOutlines().Count(), 2);
     EXPECT_TRUE(data.IsDirty());
     EXPECT_EQ(editor_.DataInput().GetCursor(), CPointIndex(2, 0));
@@ -650,7 +650,7 @@ TEST_F(DxfImport, ExportedProgramImportsBackToItsNeedlePoints) {
     ASSERT_EQ(o.BuildStitchOutline(pts, CSewingProperty(), editor_.Machine()), err::SUCCESS);
     COutlineList list;
     list.push_back(o);
-    ASSERT_EQ(editor_.Data().CommitOutlines(list, true), err::SUCCESS);
+    ASSERT_EQ(editor_.History().CommitOutlines(list, true), err::SUCCESS);
     const std::string path = dir_.File("exported.dxf");
     ASSERT_EQ(editor_.SaveDxfFile(path), err::SUCCESS);
 

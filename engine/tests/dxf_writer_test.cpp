@@ -212,7 +212,7 @@ TEST(SaveDxfFile, WritesTheProgramNeedleList) {
 
     COutlineList list;
     list.push_back(StitchOutline({P(0, 0, CNeedlePoint::ATTR_NONE), P(100, 0), P(100, 100)}));
-    ASSERT_EQ(editor.Data().CommitOutlines(list, true), err::SUCCESS);
+    ASSERT_EQ(editor.History().CommitOutlines(list, true), err::SUCCESS);
     ASSERT_EQ(editor.SaveDxfFile(path), err::SUCCESS);
     EXPECT_EQ(ReadFile(path), F::BuildImage(editor.GetNeedlePoints()));
 

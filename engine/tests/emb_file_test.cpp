@@ -726,7 +726,7 @@ struct EmbEditor : ::testing::Test {
     TempDir dir;
     std::unique_ptr<CProgramEditor> ed = MakeEditor(101000, 0, 800, 1000, 0);
 
-    void Commit(const COutlineList& list) { ASSERT_EQ(ed->Data().CommitOutlines(list, true), err::SUCCESS); }
+    void Commit(const COutlineList& list) { ASSERT_EQ(ed->History().CommitOutlines(list, true), err::SUCCESS); }
     std::string Put(const std::vector<uint8_t>& bytes, const std::string& name = "in.emb") {
         const std::string path = dir.File(name);
         WriteBytes(path, bytes);
@@ -737,7 +737,7 @@ struct EmbEditor : ::testing::Test {
 
 TEST_F(EmbEditor, SaveWritesTheFile) {
     Commit(SmallProgram());
-    ed->Data().SetComment("Hi");
+    ed->History().SetComment("Hi");
     const std::string path = dir.File("out.emb");
     ASSERT_EQ(ed->SaveEmbFile(path, "M1"), err::SUCCESS);
     EXPECT_EQ(ReadBytes(path), SmallProgramFile().Bytes());
@@ -769,7 +769,7 @@ TEST_F(EmbEditor, OpenReplacesTheProgram) {
     Image f = SmallProgramFile();
     f.U16(248, 222).Point(274, 20, -40);  // end code 222, start (1, 2)
     ASSERT_EQ(ed->OpenEmbFile(Put(f.Bytes())), err::SUCCESS);
-    const CProgramEditorData& d = ed->Data();
+    const CProgramHistory& d = ed->History();
     ExpectRoundTrip(SmallProgram(), d.GetOutlines());
     EXPECT_EQ(d.GetStartPoint(), CPoint(1, 2));
     EXPECT_EQ(d.GetEndCode(), 222);
@@ -780,32 +780,32 @@ TEST_F(EmbEditor, OpenReplacesTheProgram) {
     EXPECT_EQ(ed->DataInput().GetCursor(), CPointIndex(0, 0));
     EXPECT_EQ(ed->DataInput().GetProperty().insertMode, INSERT_OUTLINE);
     // undo brings the old program back
-    ASSERT_EQ(ed->Data().Undo(), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetOutlines().size(), 1u);
-    EXPECT_EQ(ed->Data().GetEditState().position, CPointIndex(-1, 0));
+    ASSERT_EQ(ed->History().Undo(), err::SUCCESS);
+    EXPECT_EQ(ed->History().GetOutlines().size(), 1u);
+    EXPECT_EQ(ed->History().GetEditState().position, CPointIndex(-1, 0));
 }
 
 TEST_F(EmbEditor, AppendAddsTheOutlines) {
     Commit(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})});
-    ed->Data().SetComment("mine");
-    const int endCode = ed->Data().GetEndCode();
+    ed->History().SetComment("mine");
+    const int endCode = ed->History().GetEndCode();
     ASSERT_EQ(ed->AppendEmbFile(Put(SmallProgramFile().Bytes()), true), err::SUCCESS);
-    const COutlineList& list = ed->Data().GetOutlines();
+    const COutlineList& list = ed->History().GetOutlines();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].needlePoints[0].codes, (std::vector<CNeedlePointCode>{{Code::SPLIT, Code::NEEDLE_UP}}));
-    EXPECT_EQ(ed->Data().GetComment(), "mine");
-    EXPECT_EQ(ed->Data().GetEndCode(), endCode);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, 0));
-    EXPECT_TRUE(ed->Data().IsDirty());
+    EXPECT_EQ(ed->History().GetComment(), "mine");
+    EXPECT_EQ(ed->History().GetEndCode(), endCode);
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, 0));
+    EXPECT_TRUE(ed->History().IsDirty());
 
     // without the leading split
     ASSERT_EQ(ed->AppendEmbFile(Put(SmallProgramFile().Bytes()), false), err::SUCCESS);
-    EXPECT_TRUE(ed->Data().GetOutlines()[3].needlePoints[0].codes.empty());
+    EXPECT_TRUE(ed->History().GetOutlines()[3].needlePoints[0].codes.empty());
 }
 
 TEST_F(EmbEditor, FileWithoutOutlinesChangesNothing) {
     Commit(SmallProgram());
-    ed->Data().SetClean();
+    ed->History().SetClean();
     const Snapshot before = Snap(*ed);
     Image f(2332);
     f.U16(32, 244).U32(34, 2332).U32(50, 2332);
@@ -818,8 +818,8 @@ TEST_F(EmbEditor, FileWithoutOutlinesChangesNothing) {
 TEST_F(EmbEditor, FailedOpenOrAppendChangesNothing) {
     Commit(SmallProgram());
     Commit(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})});
-    ASSERT_EQ(ed->Data().Undo(), err::SUCCESS);  // keep a redo entry
-    ed->Data().SetClean();
+    ASSERT_EQ(ed->History().Undo(), err::SUCCESS);  // keep a redo entry
+    ed->History().SetClean();
     const Snapshot before = Snap(*ed);
 
     std::vector<std::vector<uint8_t>> bad;
@@ -846,8 +846,8 @@ TEST_F(EmbEditor, FailedOpenOrAppendChangesNothing) {
 
 TEST_F(EmbEditor, ProgramOverTheHistoryCapacityIsRefusedWithoutTouchingTheHistory) {
     auto small = MakeEditor(3, 0, 800, 1000, 0);  // capacity 3
-    ASSERT_EQ(small->Data().CommitOutlines(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})}, true), err::SUCCESS);
-    small->Data().SetClean();
+    ASSERT_EQ(small->History().CommitOutlines(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})}, true), err::SUCCESS);
+    small->History().SetClean();
     const Snapshot before = Snap(*small);
     const std::string path = Put(SmallProgramFile().Bytes());  // 5 stitches
     EXPECT_EQ(small->OpenEmbFile(path), err::FAIL_NUM_STITCH_OVER);
@@ -861,19 +861,19 @@ TEST_F(EmbEditor, RoundTripThroughTheEditor) {
                                       {NP(0, 0), NP(50, 20, CNeedlePoint::STITCH, {{Code::TENSION, 3}}), NP(100, 40)});
     const COutline stitches = VirtualOutline({NP(300, 300), NP(310, 300), NP(320, 310)}, CONNECT_STITCH);
     Commit(COutlineList{zig, stitches});
-    ed->Data().SetComment("round");
-    ed->Data().SetEndCode(5, true);
+    ed->History().SetComment("round");
+    ed->History().SetEndCode(5, true);
     const std::string path = dir.File("trip.emb");
     ASSERT_EQ(ed->SaveEmbFile(path, "MODEL"), err::SUCCESS);
     const auto flat = ed->GetNeedlePoints();
 
     auto other = MakeEditor(101000, 0, 800, 1000, 0);
     ASSERT_EQ(other->OpenEmbFile(path), err::SUCCESS);
-    ExpectRoundTrip(ed->Data().GetOutlines(), other->Data().GetOutlines());
-    EXPECT_EQ(other->Data().GetComment(), "round");
-    EXPECT_EQ(other->Data().GetEndCode(), 5);
-    EXPECT_EQ(other->Data().GetStartPoint(), ed->Data().GetStartPoint());
-    EXPECT_EQ(other->Data().GetTotalNumStitch(), ed->Data().GetTotalNumStitch());
+    ExpectRoundTrip(ed->History().GetOutlines(), other->History().GetOutlines());
+    EXPECT_EQ(other->History().GetComment(), "round");
+    EXPECT_EQ(other->History().GetEndCode(), 5);
+    EXPECT_EQ(other->History().GetStartPoint(), ed->History().GetStartPoint());
+    EXPECT_EQ(other->History().GetTotalNumStitch(), ed->History().GetTotalNumStitch());
     const auto flat2 = other->GetNeedlePoints();
     ASSERT_EQ(flat2.size(), flat.size());
     for (size_t i = 0; i < flat.size(); ++i) {

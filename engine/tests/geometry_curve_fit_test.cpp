@@ -11,6 +11,7 @@
 #include "model/machine.h"
 #include "model/outline.h"
 #include "model/sewing_property.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST(CurveFit, CornersThatFallOnOneGridPointMakeOne) {
     EXPECT_EQ(run[3].Position(), CPoint(1000, 1000));
     // the outline builder takes the list
     COutline o;
-    EXPECT_EQ(o.Build(run, CSewingProperty(), CMachine(), nullptr, false), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, run, CSewingProperty(), CMachine(), nullptr, false), err::SUCCESS);
 
     // Without the last leg the corner leads nowhere and is left out.
     run.clear();

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "geometry/polyline_offset.h"
 #include "model/outline.h"
+#include "stitch/outline_build.h"
 
 namespace {
 using PPs = std::vector<CPunchPoint>;
@@ -30,7 +32,7 @@ const PPs kCwSquare = {P(0, 0, NONE), P(0, 100, LINE), P(100, 100, LINE), P(100,
 
 COutline Built(const PPs& points, bool closed) {
     COutline o;
-    EXPECT_EQ(o.Build(points, CSewingProperty(), CMachine(), nullptr, closed), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, points, CSewingProperty(), CMachine(), nullptr, closed), err::SUCCESS);
     return o;
 }
 }  // namespace
@@ -81,14 +83,14 @@ TEST(OutlineOffset, EachShapeByItsFirstAttribute) {
     };
     for (const auto& c : cases) {
         PPs out = {P(7, 7, LINE)};
-        EXPECT_EQ(COutline::OffsetPunchPoints(c.in, c.d, c.dir, c.closed, out), c.rc) << c.name;
+        EXPECT_EQ(OffsetPunchPoints(c.in, c.d, c.dir, c.closed, out), c.rc) << c.name;
         if (c.rc == err::SUCCESS) ExpectPoints(out, c.out, c.name);
     }
 }
 
 TEST(OutlineOffset, BuildOffsetMakesTheOffsetOutline) {
     COutline o;
-    ASSERT_EQ(o.BuildOffset(kCwSquare, CSewingProperty(), CMachine(), nullptr, true, 10, INLEFT), err::SUCCESS);
+    ASSERT_EQ(BuildOffsetOutline(o, kCwSquare, CSewingProperty(), CMachine(), nullptr, true, 10, INLEFT), err::SUCCESS);
     EXPECT_EQ(o.type, COutline::TYPE_OUTLINE);
     EXPECT_EQ(o.subType, COutline::SUBTYPE_POLYLINE_CLOSE);
     ExpectPoints(o.punchPoints, {P(10, 10, NONE), P(10, 90, LINE), P(90, 90, LINE), P(90, 10, LINE), P(10, 10, LINE)},
@@ -97,14 +99,14 @@ TEST(OutlineOffset, BuildOffsetMakesTheOffsetOutline) {
     EXPECT_FALSE(o.needlePoints.empty());
 
     COutline c;
-    ASSERT_EQ(c.BuildOffset({P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, CSewingProperty(), CMachine(), nullptr, false, 10,
+    ASSERT_EQ(BuildOffsetOutline(c, {P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, CSewingProperty(), CMachine(), nullptr, false, 10,
                             OUTRIGHT),
               err::SUCCESS);
     EXPECT_EQ(c.subType, COutline::SUBTYPE_CIRCLE);
     EXPECT_EQ(c.outlineMask, CRect(-110, 110, 110, -110));
 
     COutline failed;
-    EXPECT_EQ(failed.BuildOffset({P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, CSewingProperty(), CMachine(), nullptr, false,
+    EXPECT_EQ(BuildOffsetOutline(failed, {P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, CSewingProperty(), CMachine(), nullptr, false,
                                  95, INLEFT),
               err::FAIL_TOO_SMALL_OUTLINE);
     EXPECT_TRUE(failed.punchPoints.empty());
@@ -121,11 +123,11 @@ TEST(OutlineDivide, DoesNothingOutsideAPolylineInterior) {
                                       CSewingProperty(), CMachine()),
               err::SUCCESS);
     COutline a, b;
-    EXPECT_EQ(line.DivideAtPunchPoint(CMachine(), 0, a, b), err::DONE_NOTHING);
-    EXPECT_EQ(line.DivideAtPunchPoint(CMachine(), 2, a, b), err::DONE_NOTHING);
-    EXPECT_EQ(line.DivideAtPunchPoint(CMachine(), -1, a, b), err::DONE_NOTHING);
-    EXPECT_EQ(circle.DivideAtPunchPoint(CMachine(), 1, a, b), err::DONE_NOTHING);
-    EXPECT_EQ(virt.DivideAtPunchPoint(CMachine(), 1, a, b), err::DONE_NOTHING);
+    EXPECT_EQ(DivideAtPunchPoint(line, CMachine(), 0, a, b), err::DONE_NOTHING);
+    EXPECT_EQ(DivideAtPunchPoint(line, CMachine(), 2, a, b), err::DONE_NOTHING);
+    EXPECT_EQ(DivideAtPunchPoint(line, CMachine(), -1, a, b), err::DONE_NOTHING);
+    EXPECT_EQ(DivideAtPunchPoint(circle, CMachine(), 1, a, b), err::DONE_NOTHING);
+    EXPECT_EQ(DivideAtPunchPoint(virt, CMachine(), 1, a, b), err::DONE_NOTHING);
 }
 
 TEST(OutlineDivide, SplitsIntoTwoOpenPolylines) {
@@ -160,7 +162,7 @@ TEST(OutlineDivide, SplitsIntoTwoOpenPolylines) {
     for (const auto& c : cases) {
         const COutline o = Built(c.in, c.closed);
         COutline a, b;
-        ASSERT_EQ(o.DivideAtPunchPoint(CMachine(), c.k, a, b), err::SUCCESS) << c.name;
+        ASSERT_EQ(DivideAtPunchPoint(o, CMachine(), c.k, a, b), err::SUCCESS) << c.name;
         ExpectPoints(a.punchPoints, c.first, c.name);
         ExpectPoints(b.punchPoints, c.second, c.name);
         EXPECT_EQ(a.subType, COutline::SUBTYPE_POLYLINE_OPEN) << c.name;
@@ -176,7 +178,7 @@ TEST(OutlineDivide, CodesFollowOverBothParts) {
     ASSERT_EQ(o.AddCode(0, CNeedlePointCode::TRIM, 1), err::SUCCESS);
     ASSERT_EQ(o.AddCode(-1, CNeedlePointCode::PRESS_HEIGHT, 9), err::SUCCESS);
     COutline a, b;
-    ASSERT_EQ(o.DivideAtPunchPoint(CMachine(), 1, a, b), err::SUCCESS);
+    ASSERT_EQ(DivideAtPunchPoint(o, CMachine(), 1, a, b), err::SUCCESS);
     ASSERT_FALSE(a.needlePoints.empty());
     ASSERT_FALSE(b.needlePoints.empty());
     // The first code stays at the start; the last goes to the second part by relative position over
@@ -194,7 +196,7 @@ TEST(OutlineDivide, CodesFollowOverBothParts) {
     // Only the part that receives a code is marked.
     COutline only = Built({P(0, 0, NONE), P(100, 0, LINE), P(100, 100, LINE), P(200, 100, LINE)}, false);
     ASSERT_EQ(only.AddCode(0, CNeedlePointCode::TRIM, 1), err::SUCCESS);
-    ASSERT_EQ(only.DivideAtPunchPoint(CMachine(), 1, a, b), err::SUCCESS);
+    ASSERT_EQ(DivideAtPunchPoint(only, CMachine(), 1, a, b), err::SUCCESS);
     EXPECT_TRUE(a.handEdited);
     EXPECT_FALSE(b.handEdited);
 }
@@ -204,7 +206,7 @@ TEST(OutlineDivide, FailuresAreAnsweredAndLeaveTheOutputs) {
     const COutline straight = Built({P(0, 0, NONE), P(50, 0, ARC), P(100, 0, ARC)}, false);
     COutline a, b;
     a.type = COutline::TYPE_VIRTUAL;
-    EXPECT_EQ(straight.DivideAtPunchPoint(CMachine(), 1, a, b), err::FAIL_STRAIGHT);
+    EXPECT_EQ(DivideAtPunchPoint(straight, CMachine(), 1, a, b), err::FAIL_STRAIGHT);
     EXPECT_EQ(a.type, COutline::TYPE_VIRTUAL);
 
     // A part outside the sewing area fails the build when the range check is on.
@@ -212,5 +214,5 @@ TEST(OutlineDivide, FailuresAreAnsweredAndLeaveTheOutputs) {
     const COutline wide = Built({P(0, 0, NONE), P(100, 0, LINE), P(500, 0, LINE)}, false);
     small.SetSewingArea(-200, 200, 200, -200);
     small.SetCheckInRange(true);
-    EXPECT_EQ(wide.DivideAtPunchPoint(small, 1, a, b), err::FAIL_PUNCHPOINT_OUT_OF_RANGE);
+    EXPECT_EQ(DivideAtPunchPoint(wide, small, 1, a, b), err::FAIL_PUNCHPOINT_OUT_OF_RANGE);
 }

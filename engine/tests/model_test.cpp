@@ -1,6 +1,7 @@
 // Value classes of the program: rectangles, codes, sewing properties, outlines.
 #include <gtest/gtest.h>
 
+#include "geometry/outline_geometry.h"
 #include "model/outline.h"
 #include "model/outline_list.h"
 #include "model/settings.h"
@@ -232,14 +233,14 @@ TEST(OutlineNeedlePoints, InsertJoinsWithFeedsBeyondThePitch) {
     o.SetNeedlePoints({Np(0, 0, CNeedlePoint::ATTR_NONE), Np(50, 0), Np(100, 0)}, m, false);
     int count = -1;
     // The first inserted point lies on point 0 and is dropped; the last jumps 150 back to point 2.
-    EXPECT_EQ(o.InsertNeedlePoints({Np(0, 0), Np(20, 120), Np(250, 0)}, m, 0, count), err::SUCCESS);
+    EXPECT_EQ(InsertNeedlePoints(o, {Np(0, 0), Np(20, 120), Np(250, 0)}, m, 0, count), err::SUCCESS);
     EXPECT_EQ(count, 2);
     ASSERT_EQ(o.NumNeedlePoints(), 5);
     EXPECT_EQ(o.needlePoints[1].Position(), CPoint(20, 120));
     EXPECT_EQ(o.needlePoints[1].attr, CNeedlePoint::FEED);
     EXPECT_EQ(o.needlePoints[3].attr, CNeedlePoint::FEED);  // (250,0) -> (50,0) is 200 back
     EXPECT_TRUE(o.handEdited);
-    EXPECT_EQ(o.InsertNeedlePoints({Np(1, 1)}, m, 0, count), err::DONE_NOTHING);
+    EXPECT_EQ(InsertNeedlePoints(o, {Np(1, 1)}, m, 0, count), err::DONE_NOTHING);
 }
 
 TEST(OutlineEnds, StartAndEndByType) {

@@ -705,12 +705,12 @@ protected:
         QorLib::Init(0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0, 20000, 400, 127, 81920);
         ed = QorLib::Editor();
         const COutlineList program{Line(4, 0), Line(4, 100)};
-        ASSERT_EQ(ed->Data().CommitOutlines(program, false), err::SUCCESS);
-        before = Describe(ed->Data().GetOutlines());
+        ASSERT_EQ(ed->History().CommitOutlines(program, false), err::SUCCESS);
+        before = Describe(ed->History().GetOutlines());
     }
     void TearDown() override { QorLib::Deinit(); }
 
-    std::string Now() const { return Describe(ed->Data().GetOutlines()); }
+    std::string Now() const { return Describe(ed->History().GetOutlines()); }
 
     // The program is unchanged and no history entry was added.
     void ExpectNoEntry(const std::string& what) {
@@ -718,7 +718,7 @@ protected:
         EXPECT_FALSE(QorLib::CanRedo()) << what;
         ed->NeedlePointEdit().ClearSelection();  // a selection left by DONE_NOTHING refuses one undo
         ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS) << what;
-        EXPECT_TRUE(ed->Data().GetOutlines().empty()) << what;
+        EXPECT_TRUE(ed->History().GetOutlines().empty()) << what;
         ASSERT_EQ(QorLib::UndoRedo(false), err::SUCCESS) << what;
     }
 
@@ -792,22 +792,22 @@ TEST_F(NeedleEditor, NothingDoneOrFailedCommitsNothing) {
 }
 
 TEST_F(NeedleEditor, StartPointInASelection) {
-    ASSERT_EQ(ed->Data().GetStartPoint(), CPoint(0, 0));
+    ASSERT_EQ(ed->History().GetStartPoint(), CPoint(0, 0));
     // Moving: the start point takes its moved position with the same entry.
     EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0), CPointIndex(0, 1)}, CPoint(0, 5)), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, 5));
-    EXPECT_EQ(ed->Data().GetOutlines()[0].needlePoints[1].Position(), CPoint(10, 5));
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, 5));
+    EXPECT_EQ(ed->History().GetOutlines()[0].needlePoints[1].Position(), CPoint(10, 5));
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, 0));
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, 0));
     // A start point that would leave the coordinate range is refused before any edit.
     EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0)}, CPoint(0, -2147483647 - 1)), err::SUCCESS);
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
-    ed->Data().SetStartPoint(CPoint(0, -1), false);
+    ed->History().SetStartPoint(CPoint(0, -1), false);
     EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0)}, CPoint(0, -2147483647 - 1)), err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, -1));
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, -1));
     // Deleting: the start point goes to the first needle point of the new program.
     EXPECT_EQ(QorLib::DeleteNeedlePoints({CPointIndex(-1, 0), CPointIndex(0, 0)}), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(10, 0));
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(10, 0));
 }
 
 TEST_F(NeedleEditor, UndoAndRedoRestoreTheCursor) {
@@ -821,14 +821,14 @@ TEST_F(NeedleEditor, UndoAndRedoRestoreTheCursor) {
     EXPECT_EQ(ed->CursorPoint(), CPoint(30, 0));
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
     EXPECT_EQ(ed->NeedlePointEdit().GetPosition(), CPointIndex(0, 2));  // where the deletion started
-    EXPECT_EQ(ed->Data().GetOutlines()[0].NumNeedlePoints(), 5);
+    EXPECT_EQ(ed->History().GetOutlines()[0].NumNeedlePoints(), 5);
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
     EXPECT_EQ(ed->NeedlePointEdit().GetPosition(), CPointIndex(1, 2));  // before the addition
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
-    EXPECT_FALSE(ed->Data().GetOutlines()[1].needlePoints[2].HasCode(Code::SEWING_SPEED));
+    EXPECT_FALSE(ed->History().GetOutlines()[1].needlePoints[2].HasCode(Code::SEWING_SPEED));
     ASSERT_EQ(QorLib::UndoRedo(false), err::SUCCESS);
     EXPECT_EQ(ed->NeedlePointEdit().GetPosition(), CPointIndex(1, 2));
-    EXPECT_TRUE(ed->Data().GetOutlines()[1].needlePoints[2].HasCode(Code::SEWING_SPEED));
+    EXPECT_TRUE(ed->History().GetOutlines()[1].needlePoints[2].HasCode(Code::SEWING_SPEED));
     ASSERT_EQ(QorLib::UndoRedo(false), err::SUCCESS);
     EXPECT_EQ(ed->NeedlePointEdit().GetPosition(), CPointIndex(0, 2));
 }
@@ -837,9 +837,9 @@ TEST_F(NeedleEditor, DoneNothingLeavesTheSelectionAndRefusesOneUndo) {
     ASSERT_EQ(QorLib::SetCode(0, 1, Code::TRIM, 0, 0), err::SUCCESS);
     ASSERT_EQ(QorLib::DivideNeedlePoint(CPointIndex(0, 0)), err::DONE_NOTHING);
     EXPECT_EQ(QorLib::UndoRedo(true), err::DONE_NOTHING);
-    EXPECT_TRUE(ed->Data().GetOutlines()[0].needlePoints[1].HasCode(Code::TRIM));
+    EXPECT_TRUE(ed->History().GetOutlines()[0].needlePoints[1].HasCode(Code::TRIM));
     EXPECT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
-    EXPECT_FALSE(ed->Data().GetOutlines()[0].needlePoints[1].HasCode(Code::TRIM));
+    EXPECT_FALSE(ed->History().GetOutlines()[0].needlePoints[1].HasCode(Code::TRIM));
     // A failure clears the selection: the next undo is not refused.
     ASSERT_EQ(QorLib::UndoRedo(false), err::SUCCESS);
     ASSERT_EQ(QorLib::AddNeedlePoint(CPointIndex(0, 7), CPoint(1, 1)), err::FAIL);
@@ -853,10 +853,10 @@ TEST_F(NeedleEditor, CodesReadBackThroughTheNeedleList) {
     const auto found = QorLib::FindCodes(Code::TRIGGER);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Position(), CPoint(20, 0));
-    const auto& codes = ed->Data().GetOutlines()[0].needlePoints[2].codes;
+    const auto& codes = ed->History().GetOutlines()[0].needlePoints[2].codes;
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0].subData, 2);
-    EXPECT_TRUE(ed->Data().GetOutlines()[0].handEdited);
+    EXPECT_TRUE(ed->History().GetOutlines()[0].handEdited);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST(Optimizer, MoreThanFiveHundredOutlinesKeepTheGreedyOrder) {
 TEST(Optimizer, ApplyCommitsOneEntryReversingSwappedOutlines) {
     QorLib::Init(0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0, 20000, 400, 127, 81920);
     CProgramEditor* ed = QorLib::Editor();
-    ed->Data().CommitOutlines(List({Line({0, 0}, {10, 0}), Line({50, 0}, {80, 0})}), false);
+    ed->History().CommitOutlines(List({Line({0, 0}, {10, 0}), Line({50, 0}, {80, 0})}), false);
     EXPECT_EQ(QorLib::ApplyOptimizedSewingOrder(E({{1, false}})), err::FAIL);
     EXPECT_EQ(QorLib::ApplyOptimizedSewingOrder(E({{0, false}, {2, false}})), err::FAIL);
     EXPECT_FALSE(QorLib::CanRedo());

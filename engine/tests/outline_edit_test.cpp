@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/outline_geometry.h"
 #include "qorlib.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 #include "stitch/stitch_generator.h"
 
 namespace {
@@ -18,8 +20,8 @@ using namespace prgstatus;
 void InitDefault() { QorLib::Init(0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0, 20000, 400, 127, 81920); }
 
 CProgramEditor& Ed() { return *QorLib::Editor(); }
-const COutlineList& Outlines() { return Ed().Data().GetOutlines(); }
-int Entry() { return Ed().Data().CurrentIndex(); }
+const COutlineList& Outlines() { return Ed().History().GetOutlines(); }
+int Entry() { return Ed().History().CurrentIndex(); }
 
 // An open (or closed) polyline of straight segments through the points.
 COutline Polyline(const std::vector<CPoint>& points, bool closed = false) {
@@ -27,7 +29,7 @@ COutline Polyline(const std::vector<CPoint>& points, bool closed = false) {
     for (size_t i = 0; i < points.size(); ++i)
         pp.emplace_back(points[i].x, points[i].y, i ? CPunchPoint::LINE : CPunchPoint::ATTR_NONE);
     COutline o;
-    EXPECT_EQ(o.Build(pp, CSewingProperty(), CMachine(), nullptr, closed), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, pp, CSewingProperty(), CMachine(), nullptr, closed), err::SUCCESS);
     return o;
 }
 
@@ -48,7 +50,7 @@ COutline Stitches(const std::vector<CPoint>& points) {
 void Commit(const std::vector<COutline>& outlines) {
     COutlineList list;
     for (const auto& o : outlines) list.push_back(o);
-    ASSERT_EQ(Ed().Data().CommitOutlines(list, false), err::SUCCESS);
+    ASSERT_EQ(Ed().History().CommitOutlines(list, false), err::SUCCESS);
 }
 
 void CommitNumbered(int count) {
@@ -210,7 +212,7 @@ TEST(OutlineDelete, AllOutlinesLeaveAnEmptyProgram) {
     CommitNumbered(2);
     ASSERT_EQ(QorLib::DeleteOutlines({0, 1}), err::SUCCESS);
     EXPECT_TRUE(Outlines().empty());
-    EXPECT_TRUE(Ed().Data().HasData());
+    EXPECT_TRUE(Ed().History().HasData());
     EXPECT_EQ(Ed().OutlineEdit().GetCurrentOutline(), -1);
 }
 
@@ -467,7 +469,7 @@ TEST(OutlineOffset, CopyMakesCopiesAtMultiplesOfTheDistance) {
 TEST(OutlineOffset, FirstFailingCopyStopsTheOperation) {
     InitDefault();
     COutline circle;
-    ASSERT_EQ(circle.Build({CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)},
+    ASSERT_EQ(BuildOutline(circle, {CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)},
                            CSewingProperty(), CMachine(), nullptr, false),
               err::SUCCESS);
     Commit({circle});
@@ -500,7 +502,7 @@ TEST(OutlineTransform, RotateTurnsPointsAndTangents) {
                      CPunchPoint(200, 100, CPunchPoint::SPLINE, 0, 20000),
                      CPunchPoint(300, 0, CPunchPoint::SPLINE, 0, 0)};
     o.needlePoints = {CNeedlePoint(100, 0), CNeedlePoint(-30, 70, CNeedlePoint::STITCH)};
-    ASSERT_EQ(o.Rotate(0.0, 0.0, 90.0 * 3.141592653589793 * 0.005555555555555556, CMachine()), err::SUCCESS);
+    ASSERT_EQ(RotateOutline(o, 0.0, 0.0, 90.0 * 3.141592653589793 * 0.005555555555555556, CMachine()), err::SUCCESS);
     EXPECT_EQ(o.punchPoints[0], CPoint(0, 100));
     EXPECT_EQ(o.punchPoints[0].tangentX, 0);
     EXPECT_EQ(o.punchPoints[0].tangentY, 20000);
@@ -517,18 +519,18 @@ TEST(OutlineTransform, MirrorReflectsPointsAndTangents) {
     COutline o;
     o.punchPoints = {CPunchPoint(0, 40, CPunchPoint::ATTR_NONE, 20000, 5000), CPunchPoint(10, 5, CPunchPoint::LINE)};
     o.needlePoints = {CNeedlePoint(0, 40), CNeedlePoint(10, 5, CNeedlePoint::STITCH)};
-    ASSERT_EQ(o.Mirror(CPoint(0, 100), CPoint(1, 100), CMachine()), err::SUCCESS);
+    ASSERT_EQ(MirrorOutline(o, CPoint(0, 100), CPoint(1, 100), CMachine()), err::SUCCESS);
     EXPECT_EQ(o.punchPoints[0], CPoint(0, 160));
     EXPECT_EQ(o.punchPoints[0].tangentX, 20000);
     EXPECT_EQ(o.punchPoints[0].tangentY, -5000);
     EXPECT_EQ(o.punchPoints[1], CPoint(10, 195));
-    ASSERT_EQ(o.Mirror(CPoint(-1, 0), CPoint(1, 0), CMachine()), err::SUCCESS);
+    ASSERT_EQ(MirrorOutline(o, CPoint(-1, 0), CPoint(1, 0), CMachine()), err::SUCCESS);
     EXPECT_EQ(o.needlePoints[1], CPoint(10, -195));
 }
 
 TEST(OutlineTransform, MirrorInNearlyCoincidentAxisPointsUsesTheStartAsFoot) {
     COutline o = Stitches({CPoint(10, 10), CPoint(20, 10)});
-    ASSERT_EQ(o.Mirror(CPoint(0, 0), CPoint(0, 0), CMachine()), err::SUCCESS);
+    ASSERT_EQ(MirrorOutline(o, CPoint(0, 0), CPoint(0, 0), CMachine()), err::SUCCESS);
     EXPECT_EQ(Positions(o.needlePoints), (std::vector<CPoint>{CPoint(-10, -10), CPoint(-20, -10)}));
 }
 
@@ -550,7 +552,7 @@ TEST(OutlineTransform, ScaleOfRoundShapesIsUniform) {
         o.subType = COutline::SUBTYPE_CIRCLE;
         o.punchPoints = {CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)};
         o.needlePoints = {CNeedlePoint(100, 0), CNeedlePoint(0, 100, CNeedlePoint::STITCH)};
-        EXPECT_EQ(o.Scale(0, 0, c.sx, c.sy, nullptr, 1000, CMachine()), c.rc) << c.sx << "," << c.sy;
+        EXPECT_EQ(ScaleOutline(o, 0, 0, c.sx, c.sy, 1000, CMachine()), c.rc) << c.sx << "," << c.sy;
         EXPECT_EQ(o.punchPoints[0], c.start) << c.sx << "," << c.sy;
         EXPECT_EQ(o.punchPoints[1], CPoint(0, 0));
         // The needle points follow the same factor: (0, 100) scaled like (100, 0).
@@ -560,18 +562,18 @@ TEST(OutlineTransform, ScaleOfRoundShapesIsUniform) {
 
 TEST(OutlineTransform, ScaleOfPolylinesAndStitchDataUsesBothFactors) {
     COutline line = Polyline({CPoint(10, 10), CPoint(20, 30)});
-    ASSERT_EQ(line.Scale(10, 10, 2.0, 0.5, nullptr, 254, CMachine()), err::SUCCESS);
+    ASSERT_EQ(ScaleOutline(line, 10, 10, 2.0, 0.5, 254, CMachine()), err::SUCCESS);
     EXPECT_EQ(PunchPositions(line), (std::vector<CPoint>{CPoint(10, 10), CPoint(30, 20)}));
     EXPECT_EQ(line.outlineMask, CRect(10, 20, 30, 10));
     // An arc makes a polyline uniform too.
     COutline arc;
     arc.punchPoints = {CPunchPoint(0, 0), CPunchPoint(50, 50, CPunchPoint::ARC), CPunchPoint(100, 0, CPunchPoint::ARC)};
-    ASSERT_EQ(arc.Scale(0, 0, 2.0, 1.0, nullptr, 254, CMachine()), err::SUCCESS);
+    ASSERT_EQ(ScaleOutline(arc, 0, 0, 2.0, 1.0, 254, CMachine()), err::SUCCESS);
     EXPECT_EQ(arc.punchPoints[1], CPoint(100, 100));
     // Stitch data are never made uniform.
     COutline st = Stitches({CPoint(0, 0), CPoint(10, 10)});
     st.type = COutline::TYPE_VIRTUAL;
-    ASSERT_EQ(st.Scale(0, 0, 2.0, 1.0, nullptr, 254, CMachine()), err::SUCCESS);
+    ASSERT_EQ(ScaleOutline(st, 0, 0, 2.0, 1.0, 254, CMachine()), err::SUCCESS);
     EXPECT_EQ(st.needlePoints[1], CPoint(20, 10));
 }
 
@@ -600,14 +602,14 @@ TEST(OutlineTransform, MoveWithTheRangeCheck) {
     m.SetSewingArea(-100, 100, 100, -100);
     m.SetCheckInRange(true);
     COutline inside = Stitches({CPoint(0, 0), CPoint(50, 0)});
-    EXPECT_EQ(inside.Move(CPoint(50, 100), m), err::SUCCESS);
+    EXPECT_EQ(MoveOutline(inside, CPoint(50, 100), m), err::SUCCESS);
     EXPECT_EQ(inside.needlePointMask, CRect(50, 100, 100, 100));
     COutline outside = Stitches({CPoint(0, 0), CPoint(50, 0)});
-    EXPECT_EQ(outside.Move(CPoint(51, 0), m), err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
+    EXPECT_EQ(MoveOutline(outside, CPoint(51, 0), m), err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
     // A guide has no needle points and so no extent to test.
     COutline guide = Polyline({CPoint(0, 0), CPoint(50, 0)});
     guide.ClearNeedlePoints();
-    EXPECT_EQ(guide.Move(CPoint(10, 10), m), err::SUCCESS);
+    EXPECT_EQ(MoveOutline(guide, CPoint(10, 10), m), err::SUCCESS);
     EXPECT_EQ(guide.punchPoints[1], CPoint(60, 10));
 }
 
@@ -615,7 +617,7 @@ TEST(OutlineTransform, MoveKeepsCodesAndTheirRuns) {
     COutline o = Stitches({CPoint(0, 0), CPoint(10, 0), CPoint(20, 0)});
     o.AddCode(1, CNeedlePointCode::PRESS_HEIGHT, 5);
     o.AddCode(2, CNeedlePointCode::TRIM, 0);
-    ASSERT_EQ(o.Move(CPoint(3, 4), CMachine()), err::SUCCESS);
+    ASSERT_EQ(MoveOutline(o, CPoint(3, 4), CMachine()), err::SUCCESS);
     EXPECT_TRUE(o.needlePoints[2].HasCode(CNeedlePointCode::TRIM));
     EXPECT_EQ(o.pressHeightRun, (COutline::CodeRun{{1, 5}}));
     EXPECT_EQ(o.needlePoints[1].needlePointIndex, 1);
@@ -678,7 +680,7 @@ TEST(OutlineLineType, SetsTheFieldsRegeneratesAndCarriesCodes) {
     EXPECT_EQ(r.sewingProperty.runningPitch, 30);
     // The regenerated points are those of a fresh build with the same property.
     COutline fresh;
-    ASSERT_EQ(fresh.Build(o.punchPoints, r.sewingProperty, CMachine(), nullptr, false), err::SUCCESS);
+    ASSERT_EQ(BuildOutline(fresh, o.punchPoints, r.sewingProperty, CMachine(), nullptr, false), err::SUCCESS);
     EXPECT_EQ(Positions(r.needlePoints), Positions(fresh.needlePoints));
     // Codes follow their relative positions.
     EXPECT_TRUE(r.needlePoints.front().HasCode(CNeedlePointCode::SEWING_SPEED));
@@ -748,7 +750,7 @@ TEST(OutlineBackTack, OutlinesGetTheFieldsAndAreRegenerated) {
     s.backTackEntryNumStitch = 2;
     s.backTackExitMode = N_BACK;
     s.backTackExitNumStitch = 1;
-    ASSERT_EQ(fresh.Build(o.punchPoints, s, CMachine(), nullptr, false), err::SUCCESS);
+    ASSERT_EQ(BuildOutline(fresh, o.punchPoints, s, CMachine(), nullptr, false), err::SUCCESS);
     EXPECT_EQ(Positions(r.needlePoints), Positions(fresh.needlePoints));
     const int m = o.NumNeedlePoints();
     EXPECT_TRUE(r.needlePoints[Target(m - 1, m, r.NumNeedlePoints())].HasCode(CNeedlePointCode::TRIM));
@@ -779,7 +781,7 @@ TEST(OutlineBackTack, StitchDataGetBackTacksOnTheirPoints) {
         s.backTackExitMode = c.backTack.backTackExitMode;
         s.backTackExitNumStitch = c.backTack.backTackExitNumStitch;
         const CSewingProperty before = o.sewingProperty;
-        ASSERT_EQ(o.ApplyBackTack(s, nullptr, CMachine()), err::SUCCESS);
+        ASSERT_EQ(ApplyBackTack(o, s, nullptr, CMachine()), err::SUCCESS);
         EXPECT_EQ(Positions(o.needlePoints), c.result);
         EXPECT_EQ(o.needlePoints.front().attr, CNeedlePoint::ATTR_NONE);
         for (size_t i = 1; i < o.needlePoints.size(); ++i) EXPECT_EQ(o.needlePoints[i].attr, CNeedlePoint::STITCH);
@@ -798,7 +800,7 @@ TEST(OutlineBackTack, OverlapOnClosedStitchData) {
     CSewingProperty s = o.sewingProperty;
     s.backTackEntryMode = OVERLAP;
     s.backTackEntryNumStitch = 2;
-    ASSERT_EQ(o.ApplyBackTack(s, nullptr, CMachine()), err::SUCCESS);
+    ASSERT_EQ(ApplyBackTack(o, s, nullptr, CMachine()), err::SUCCESS);
     EXPECT_EQ(Positions(o.needlePoints),
               (std::vector<CPoint>{CPoint(10, 10), CPoint(0, 10), CPoint(0, 0), CPoint(10, 0), CPoint(10, 10),
                                    CPoint(0, 10), CPoint(0, 0)}));
@@ -1189,16 +1191,16 @@ TEST(OutlineHistory, EditStatesAreRecordedAndRestored) {
     InitDefault();
     CommitNumbered(4);
     ASSERT_EQ(QorLib::MoveOutlines({2}, CPoint(0, 5)), err::SUCCESS);
-    CEditState now = Ed().Data().GetEditState();
+    CEditState now = Ed().History().GetEditState();
     EXPECT_EQ(now.status, MOVE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(2, 0));
     ASSERT_EQ(QorLib::DeleteOutlines({3}), err::SUCCESS);
-    now = Ed().Data().GetEditState();
+    now = Ed().History().GetEditState();
     EXPECT_EQ(now.status, DELETE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(2, 0));  // 3 - 1 + 1 = 3, clamped into 0..2
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
     // The entry before the delete records the delete's own position.
-    now = Ed().Data().GetEditState();
+    now = Ed().History().GetEditState();
     EXPECT_EQ(now.status, DELETE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(3, 0));
     EXPECT_EQ(Ed().OutlineEdit().GetCurrentOutline(), 3);
@@ -1217,7 +1219,7 @@ TEST(OutlineHistory, PasteRecordsTheCurrentOutline) {
     CommitNumbered(3);
     ASSERT_EQ(QorLib::CutOutlines({1}), err::SUCCESS);
     ASSERT_EQ(QorLib::PasteOutlines(CPoint(0, 0)), err::SUCCESS);
-    const CEditState now = Ed().Data().GetEditState();
+    const CEditState now = Ed().History().GetEditState();
     EXPECT_EQ(now.status, DELETE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(1, 0));
     EXPECT_EQ(Ed().OutlineEdit().GetLastOutlineIndex(), 2);

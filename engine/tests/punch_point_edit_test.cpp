@@ -3,6 +3,7 @@
 
 #include "edit/punch_point_seek.h"
 #include "qorlib.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void InitDefault() { QorLib::Init(0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0
 COutline Shape(std::vector<PP> points, bool closed = false) {
     COutline o;
     CMachine m;
-    EXPECT_EQ(o.Build(points, CSewingProperty(), m, nullptr, closed, true, false), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, points, CSewingProperty(), m, nullptr, closed, true, false), err::SUCCESS);
     return o;
 }
 
@@ -41,7 +42,7 @@ COutlineList List(std::initializer_list<COutline> items) {
 }
 
 void Commit(std::initializer_list<COutline> outlines) {
-    ASSERT_EQ(QorLib::Editor()->Data().CommitOutlines(List(outlines), false), err::SUCCESS);
+    ASSERT_EQ(QorLib::Editor()->History().CommitOutlines(List(outlines), false), err::SUCCESS);
 }
 
 std::vector<CPoint> Positions(const COutline& o) {

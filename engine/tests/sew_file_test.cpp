@@ -531,7 +531,7 @@ struct SewEditor : ::testing::Test {
     TempDir dir;
     std::unique_ptr<CProgramEditor> ed = MakeEditor(101000, -5000, 5000, 5000, -5000);
 
-    void Commit(const COutlineList& list) { ASSERT_EQ(ed->Data().CommitOutlines(list, true), err::SUCCESS); }
+    void Commit(const COutlineList& list) { ASSERT_EQ(ed->History().CommitOutlines(list, true), err::SUCCESS); }
     std::string Put(const std::vector<uint8_t>& bytes, const std::string& name = "in.sew") {
         const std::string path = dir.File(name);
         WriteBytes(path, bytes);
@@ -551,7 +551,7 @@ COutlineList TwoRuns() {
 
 TEST_F(SewEditor, SaveWritesTheFlatNeedleList) {
     Commit(TwoRuns());
-    ed->Data().SetComment("pocket");
+    ed->History().SetComment("pocket");
     const std::string path = dir.File("out.sew");
     ASSERT_EQ(ed->SaveSewFile(path), err::SUCCESS);
     const std::vector<uint8_t> bytes = ReadBytes(path);
@@ -597,7 +597,7 @@ TEST_F(SewEditor, OpenReplacesTheProgram) {
     Image f = SmallFile();
     f.U16(54, 222);  // end code
     ASSERT_EQ(ed->OpenSewFile(Put(f.Bytes())), err::SUCCESS);
-    const CProgramEditorData& d = ed->Data();
+    const CProgramHistory& d = ed->History();
     // stitch, feed, stitch: the lone feed becomes the second outline's connection
     ASSERT_EQ(d.GetOutlines().size(), 2u);
     EXPECT_EQ(d.GetOutlines()[0].type, COutline::TYPE_VIRTUAL);
@@ -619,29 +619,29 @@ TEST_F(SewEditor, OpenReplacesTheProgram) {
     EXPECT_EQ(flat[1].codes, (std::vector<CNeedlePointCode>{{Code::TENSION, 300}, {Code::TRIM, 0}}));
     EXPECT_EQ(flat[2].codes, read[2].codes);
     EXPECT_EQ(flat[3].codes, read[3].codes);
-    ASSERT_EQ(ed->Data().Undo(), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetOutlines().size(), 1u);
+    ASSERT_EQ(ed->History().Undo(), err::SUCCESS);
+    EXPECT_EQ(ed->History().GetOutlines().size(), 1u);
 }
 
 TEST_F(SewEditor, AppendAddsTheOutlines) {
     Commit(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})});
-    ed->Data().SetComment("mine");
+    ed->History().SetComment("mine");
     ASSERT_EQ(ed->AppendSewFile(Put(SmallFile().Bytes()), true), err::SUCCESS);
-    const COutlineList& list = ed->Data().GetOutlines();
+    const COutlineList& list = ed->History().GetOutlines();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].needlePoints[0].codes, (std::vector<CNeedlePointCode>{{Code::SPLIT, Code::NEEDLE_UP}}));
-    EXPECT_EQ(ed->Data().GetComment(), "mine");
-    EXPECT_EQ(ed->Data().GetEndCode(), 111);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, 0));
+    EXPECT_EQ(ed->History().GetComment(), "mine");
+    EXPECT_EQ(ed->History().GetEndCode(), 111);
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, 0));
     ASSERT_EQ(ed->AppendSewFile(Put(SmallFile().Bytes()), false), err::SUCCESS);
-    EXPECT_TRUE(ed->Data().GetOutlines()[3].needlePoints[0].codes.empty());
+    EXPECT_TRUE(ed->History().GetOutlines()[3].needlePoints[0].codes.empty());
 }
 
 TEST_F(SewEditor, FailedOpenOrAppendChangesNothing) {
     Commit(TwoRuns());
     Commit(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})});
-    ASSERT_EQ(ed->Data().Undo(), err::SUCCESS);  // keep a redo entry
-    ed->Data().SetClean();
+    ASSERT_EQ(ed->History().Undo(), err::SUCCESS);  // keep a redo entry
+    ed->History().SetClean();
     const Snapshot before = Snap(*ed);
 
     struct Case {
@@ -697,15 +697,15 @@ TEST_F(SewEditor, RoundTripThroughTheEditor) {
                                        NP(80, 15)});
     const COutline far = VirtualOutline({NP(900, 900), NP(905, 900)});
     Commit(COutlineList{a, baste, b, far});
-    ed->Data().SetEndCode(7, true);
+    ed->History().SetEndCode(7, true);
     const std::string path = dir.File("trip.sew");
     ASSERT_EQ(ed->SaveSewFile(path), err::SUCCESS);
 
     auto other = MakeEditor(101000, -5000, 5000, 5000, -5000);
     ASSERT_EQ(other->OpenSewFile(path), err::SUCCESS);
-    EXPECT_EQ(other->Data().GetEndCode(), 7);
+    EXPECT_EQ(other->History().GetEndCode(), 7);
     ExpectSameList(other->GetNeedlePoints(), ed->GetNeedlePoints());
     // stitches, basting, stitches up to the split, stitches after it, and the far run after a feed
-    EXPECT_EQ(other->Data().GetOutlines().size(), 5u);
-    EXPECT_EQ(other->Data().GetTotalNumStitch(), ed->Data().GetTotalNumStitch());
+    EXPECT_EQ(other->History().GetOutlines().size(), 5u);
+    EXPECT_EQ(other->History().GetTotalNumStitch(), ed->History().GetTotalNumStitch());
 }

@@ -11,6 +11,7 @@
 
 #include "model/outline.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 #include "stitch/program_needle_list.h"
 #include "stitch/stitch_generator.h"
 
@@ -622,7 +623,7 @@ TEST(StitchWiring, OutlineBuildGeneratesAndCarriesCodes) {
     CMachine machine;
     COutline o;
     CSewingProperty s = Running(40);
-    ASSERT_EQ(o.Build(Polyline({{0, 0}, {160, 0}}), s, machine, nullptr, false), err::SUCCESS);
+    ASSERT_EQ(BuildOutline(o, Polyline({{0, 0}, {160, 0}}), s, machine, nullptr, false), err::SUCCESS);
     ASSERT_EQ(Positions(o.needlePoints), (std::vector<XY>{{0, 0}, {40, 0}, {80, 0}, {120, 0}, {160, 0}}));
     for (int i = 0; i < o.NumNeedlePoints(); ++i) EXPECT_EQ(o.needlePoints[i].needlePointIndex, i);
     EXPECT_EQ(o.needlePointMask, CRect(0, 0, 160, 0));
@@ -637,7 +638,7 @@ TEST(StitchWiring, OutlineBuildGeneratesAndCarriesCodes) {
     CMemorizedCodes memo;
     memo.Memorize(o);
     COutline rebuilt;
-    ASSERT_EQ(rebuilt.Build(o.punchPoints, Running(20), machine, &memo, false), err::SUCCESS);
+    ASSERT_EQ(BuildOutline(rebuilt, o.punchPoints, Running(20), machine, &memo, false), err::SUCCESS);
     ASSERT_EQ(rebuilt.NumNeedlePoints(), 9);
     EXPECT_TRUE(rebuilt.needlePoints[0].HasCode(Code::SEWING_SPEED));
     EXPECT_TRUE(rebuilt.needlePoints[3].HasCode(Code::PRESS_HEIGHT));  // trunc((9 x 2 + 0.5) / 5) = 3
@@ -649,13 +650,13 @@ TEST(StitchWiring, OutlineBuildGeneratesAndCarriesCodes) {
     // A failed regeneration leaves the needle points as they were.
     COutline keep = o;
     keep.sewingProperty.runningPitch = 0;
-    EXPECT_EQ(keep.GenerateNeedlePoints(machine), err::FAIL_INVALID_ARG);
+    EXPECT_EQ(GenerateNeedlePoints(keep, machine), err::FAIL_INVALID_ARG);
     EXPECT_EQ(Positions(keep.needlePoints), Positions(o.needlePoints));
 
     // A running three-point circle records its direction on the outline.
     COutline c3;
     CSewingProperty cs = Running(40);
-    ASSERT_EQ(c3.Build({PP(100, 0, PP::CIRCLE3), PP(0, 100, PP::CIRCLE3), PP(-100, 0, PP::CIRCLE3)}, cs, machine,
+    ASSERT_EQ(BuildOutline(c3, {PP(100, 0, PP::CIRCLE3), PP(0, 100, PP::CIRCLE3), PP(-100, 0, PP::CIRCLE3)}, cs, machine,
                        nullptr, false),
               err::SUCCESS);
     EXPECT_EQ(c3.subType, COutline::SUBTYPE_CIRCLE3);

@@ -638,14 +638,14 @@ val B_GetOptimizedSewingOrdersAsync(val allowSwap) {
         ResolveOrders(id);
         return promise;
     }
-    const COutlineList& outlines = ed->Data().GetOutlines();
-    if (!ed->Data().HasData() || outlines.empty()) {
+    const COutlineList& outlines = ed->History().GetOutlines();
+    if (!ed->History().HasData() || outlines.empty()) {
         t->error = err::FAIL;
         ResolveOrders(id);
         return promise;
     }
     t->outlines = outlines;
-    t->startPoint = ed->Data().GetStartPoint();
+    t->startPoint = ed->History().GetStartPoint();
     t->error = err::SUCCESS;
     if (!StartWorker(&OrderWorker, t)) {
         t->error = err::FAIL;
@@ -659,7 +659,7 @@ val B_GetOptimizedSewingOrdersAsync(val allowSwap) {
 // The current program's outlines, their needle points numbered by outline and position.
 val B_GetOutlines() {
     CProgramEditor* ed = QorLib::Editor();
-    return PackedOutlines(ed ? ed->Data().GetOutlines() : COutlineList(), true);
+    return PackedOutlines(ed ? ed->History().GetOutlines() : COutlineList(), true);
 }
 // The program needle list, packed piece by piece as it is built, and lent.
 val B_GetNeedlePoints() {
@@ -667,7 +667,7 @@ val B_GetNeedlePoints() {
     CNeedleList& packed = LentNeedles();
     if (ed) {
         CNeedleListPieces pieces([&](const CNeedlePoint* points, size_t count) { packed.Add(points, count); }, 4096);
-        ed->Data().BuildNeedleList(ed->ConnectStep(), pieces);
+        ed->History().BuildNeedleList(ed->ConnectStep(), pieces);
         pieces.Finish();
     }
     return packed.ToJs(true);

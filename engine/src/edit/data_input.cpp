@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/outline_geometry.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 
 void CDataInputProperty::Set(int index, int value) {
     switch (index) {
@@ -171,7 +173,7 @@ EErrorCode CDataInput::InsertAtPunchPoint(const COutlineList& current, const COu
             if (confirmed && o.handEdited) return err::CONFIRM_REMAKE_STITCH;
             COutline a, b;
             bool hasA = true, hasB = true;
-            EErrorCode rc = o.DivideAtPunchPoint(machine, cp, a, b);
+            EErrorCode rc = DivideAtPunchPoint(o, machine, cp, a, b);
             if (rc == err::DONE_NOTHING) {
                 if (cp == 0) {
                     CPoint start;
@@ -179,7 +181,7 @@ EErrorCode CDataInput::InsertAtPunchPoint(const COutlineList& current, const COu
                     if (n.GetStartPoint(start) == err::SUCCESS && start != o.punchPoints.front().Position()) {
                         std::vector<CPunchPoint> line{CPunchPoint(o.punchPoints.front().Position(), CPunchPoint::ATTR_NONE),
                                                       CPunchPoint(start, CPunchPoint::LINE)};
-                        hasA = a.Build(line, o.sewingProperty, machine, nullptr, false) == err::SUCCESS;
+                        hasA = BuildOutline(a, line, o.sewingProperty, machine, nullptr, false) == err::SUCCESS;
                     }
                     b = o;
                 } else {
@@ -228,7 +230,7 @@ EErrorCode CDataInput::InsertAtPunchPoint(const COutlineList& current, const COu
                         for (const auto& c : np.codes) codes.Add(countA + countN + np.needlePointIndex, c);
                 codes.SetTotal(countA + countN + countB);
                 COutline joined;
-                rc = joined.Build(merged, o.sewingProperty, machine, &codes, o.IsClosedPolyline());
+                rc = BuildOutline(joined, merged, o.sewingProperty, machine, &codes, o.IsClosedPolyline());
                 if (rc != err::SUCCESS) return rc;
                 list.Set(static_cast<size_t>(co), std::move(joined));
                 kind = INSERT_PUNCH_POINT;
@@ -313,7 +315,7 @@ EErrorCode CDataInput::InsertAtNeedlePoint(const COutlineList& current, const CO
                 if (c.NumNeedlePoints() >= 2 && c.needlePoints[1].Position() == end) {
                     if (c.NumNeedlePoints() > 2) {
                         c.DeleteFirstNeedlePoint();
-                        rc = c.ValidateNeedlePoints(machine);
+                        rc = ValidateNeedlePoints(c, machine);
                         if (rc != err::SUCCESS) return rc;
                     } else {
                         hasC = false;
@@ -322,7 +324,7 @@ EErrorCode CDataInput::InsertAtNeedlePoint(const COutlineList& current, const CO
                     if (c.NumNeedlePoints() >= 2 && c.needlePoints[1].attr == CNeedlePoint::STITCH &&
                         !(c.needlePoints[1].Position() - end).IsWithin(o.sewingProperty.maxPitch))
                         c.SetNeedlePointAttr(1, CNeedlePoint::FEED);
-                    rc = c.ValidateNeedlePoints(machine);
+                    rc = ValidateNeedlePoints(c, machine);
                     if (rc != err::SUCCESS) return rc;
                 }
             }
@@ -336,7 +338,7 @@ EErrorCode CDataInput::InsertAtNeedlePoint(const COutlineList& current, const CO
         } else {
             COutline copy(o);
             int count = 0;
-            const EErrorCode rc = copy.InsertNeedlePoints(n.needlePoints, machine, cp, count);
+            const EErrorCode rc = InsertNeedlePoints(copy, n.needlePoints, machine, cp, count);
             if (rc != err::SUCCESS) return rc;
             list.Set(static_cast<size_t>(co), std::move(copy));
             next = CPointIndex(co, cp + count);
@@ -359,7 +361,7 @@ EErrorCode CDataInput::MakeOffsetSeam(const COutline& outline, const CMachine& m
     }
     COutline offset;
     const EErrorCode rc =
-        offset.BuildOffset(outline.punchPoints, outline.sewingProperty, machine, nullptr, outline.IsClosedPolyline(),
+        BuildOffsetOutline(offset, outline.punchPoints, outline.sewingProperty, machine, nullptr, outline.IsClosedPolyline(),
                            property_.offsetWidth, static_cast<EOffsetDirection>(property_.offsetDirection));
     if (rc != err::SUCCESS) return rc;
     out.push_back(std::move(offset));
@@ -387,7 +389,7 @@ EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&
         if (property_.offsetWidth == 0.0) {
             copy = outline;
         } else {
-            rc = copy.BuildOffset(outline.punchPoints, outline.sewingProperty, machine, nullptr,
+            rc = BuildOffsetOutline(copy, outline.punchPoints, outline.sewingProperty, machine, nullptr,
                                   outline.IsClosedPolyline(), property_.offsetWidth * (i + 1),
                                   static_cast<EOffsetDirection>(property_.offsetDirection));
             if (rc != err::SUCCESS) return rc;
@@ -409,7 +411,7 @@ EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&
             CSewingProperty property = last.sewingProperty;
             property.connectionType = CONNECT_RUNNING;
             COutline connector;
-            rc = connector.Build({CPunchPoint(from, CPunchPoint::ATTR_NONE), CPunchPoint(to, CPunchPoint::LINE)}, property,
+            rc = BuildOutline(connector, {CPunchPoint(from, CPunchPoint::ATTR_NONE), CPunchPoint(to, CPunchPoint::LINE)}, property,
                                  machine, nullptr, false);
             if (rc != err::SUCCESS) return rc;
             list.push_back(std::move(connector));
@@ -421,7 +423,7 @@ EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&
     }
     if (joinOpen) {
         COutline rebuilt;
-        const EErrorCode rc = rebuilt.Build(joined.punchPoints, joined.sewingProperty, machine, nullptr, false);
+        const EErrorCode rc = BuildOutline(rebuilt, joined.punchPoints, joined.sewingProperty, machine, nullptr, false);
         if (rc != err::SUCCESS) return rc;
         list.push_back(std::move(rebuilt));
     }

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "edit/entry_tree.h"
-#include "editor/program_editor_data.h"
+#include "history/program_history.h"
 
 namespace {
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editor/program_editor_data.h"
+#include "history/program_history.h"
+#include "geometry/outline_geometry.h"
 #include "model/settings.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ CMemorizedCodes CodesOf(const COutline& outline) {
 EErrorCode Offset(const COutline& outline, double distance, int direction, const CMachine& machine, COutline& out) {
     const CMemorizedCodes codes = CodesOf(outline);
     COutline built;
-    const EErrorCode rc = built.BuildOffset(outline.punchPoints, outline.sewingProperty, machine, &codes,
+    const EErrorCode rc = BuildOffsetOutline(built, outline.punchPoints, outline.sewingProperty, machine, &codes,
                                             outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE, distance,
                                             static_cast<EOffsetDirection>(direction));
     if (rc != err::SUCCESS) return rc;
@@ -32,7 +34,7 @@ EErrorCode Offset(const COutline& outline, double distance, int direction, const
 EErrorCode Moved(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                  COutlineList& results) {
     COutline copy(outline);
-    const EErrorCode rc = copy.Move(p.moveVector, machine);
+    const EErrorCode rc = MoveOutline(copy, p.moveVector, machine);
     if (rc == err::SUCCESS) results.push_back(std::move(copy));
     return rc;
 }
@@ -40,7 +42,7 @@ EErrorCode Moved(const COutline& outline, const COutlineEditProperty& p, const C
 EErrorCode Mirrored(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                     COutlineList& results) {
     COutline copy(outline);
-    const EErrorCode rc = copy.Mirror(p.axisStart, p.axisEnd, machine);
+    const EErrorCode rc = MirrorOutline(copy, p.axisStart, p.axisEnd, machine);
     if (rc == err::SUCCESS) results.push_back(std::move(copy));
     return rc;
 }
@@ -111,7 +113,7 @@ public:
         if (p.rotateAngle == 0.0) return err::DONE_NOTHING;
         if (!std::isfinite(p.rotateAngle)) return err::FAIL_INVALID_ARG;
         COutline copy(outline);
-        const EErrorCode rc = copy.Rotate(p.center.x, p.center.y, p.rotateAngle * kDegToRad, machine);
+        const EErrorCode rc = RotateOutline(copy, p.center.x, p.center.y, p.rotateAngle * kDegToRad, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
         return rc;
     }
@@ -183,9 +185,8 @@ public:
                               COutlineList& results) override {
         if (!std::isfinite(p.scaleX) || !std::isfinite(p.scaleY)) return err::FAIL_INVALID_ARG;
         COutline copy(outline);
-        const CMemorizedCodes codes = CodesOf(outline);
-        const EErrorCode rc = copy.Scale(p.center.x, p.center.y, p.scaleX, p.scaleY, &codes,
-                                         outline.sewingProperty.maxPitch, machine);
+        const EErrorCode rc =
+            ScaleOutline(copy, p.center.x, p.center.y, p.scaleX, p.scaleY, outline.sewingProperty.maxPitch, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
         return rc;
     }
@@ -210,7 +211,7 @@ public:
         s.runningPitch = t.runningPitch;
         COutline copy(outline);
         const CMemorizedCodes codes = CodesOf(outline);
-        const EErrorCode rc = copy.ApplyLineType(s, &codes, keep, machine);
+        const EErrorCode rc = ApplyLineType(copy, s, &codes, keep, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
         return rc;
     }
@@ -228,7 +229,7 @@ public:
         s.backTackExitNumStitch = p.backTack.backTackExitNumStitch;
         COutline copy(outline);
         const CMemorizedCodes codes = CodesOf(outline);
-        const EErrorCode rc = copy.ApplyBackTack(s, &codes, machine);
+        const EErrorCode rc = ApplyBackTack(copy, s, &codes, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
         return rc;
     }
@@ -573,7 +574,7 @@ EErrorCode COutlineEdit::Reorder(const COutlineList& outlines, COutlineList& out
     return err::SUCCESS;
 }
 
-void COutlineEdit::RecordEditStates(CProgramEditorData& data, EStatus status) {
+void COutlineEdit::RecordEditStates(CProgramHistory& data, EStatus status) {
     data.SetPreviousEditState(status, CPointIndex(currentOutline_, 0), 1);
     UpdateRange(data.GetOutlines());
     data.SetEditState(status, CPointIndex(currentOutline_, 0), 1);
@@ -625,7 +626,7 @@ EErrorCode CloseOutline(const COutline& o, const CMachine& machine, COutline& ou
         if (o.subType == COutline::SUBTYPE_POLYLINE_CLOSE) return err::DONE_NOTHING;
         const CMemorizedCodes codes = CodesOf(o);
         COutline built;
-        const EErrorCode rc = built.Build(o.punchPoints, o.sewingProperty, machine, &codes, true);
+        const EErrorCode rc = BuildOutline(built, o.punchPoints, o.sewingProperty, machine, &codes, true);
         if (rc != err::SUCCESS) return rc;
         out = std::move(built);
         return err::SUCCESS;
@@ -681,7 +682,7 @@ EErrorCode JoinPolylines(const std::vector<const COutline*>& parts, const CMachi
     }
     codes.SetTotal(offset);
     COutline built;
-    const EErrorCode rc = built.Build(joined, parts.front()->sewingProperty, machine, &codes, false);
+    const EErrorCode rc = BuildOutline(built, joined, parts.front()->sewingProperty, machine, &codes, false);
     if (rc != err::SUCCESS) return rc;
     out = std::move(built);
     return err::SUCCESS;

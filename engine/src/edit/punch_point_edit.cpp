@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "geometry/arc.h"
+#include "geometry/outline_geometry.h"
 #include "geometry/plane.h"
 #include "geometry/spline.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ EErrorCode RebuildOutline(const COutline& outline, const std::vector<CPunchPoint
     CMemorizedCodes codes;
     codes.Memorize(outline);
     COutline rebuilt;
-    const EErrorCode rc = rebuilt.Build(points, outline.sewingProperty, machine, &codes,
+    const EErrorCode rc = BuildOutline(rebuilt, points, outline.sewingProperty, machine, &codes,
                                         outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE);
     if (rc != err::SUCCESS) return rc;
     result = std::move(rebuilt);
@@ -265,7 +267,7 @@ public:
         COutline copy = outline;
         EErrorCode rc = copy.SetPunchPoints(out, machine, true);
         if (rc != err::SUCCESS) return rc;
-        rc = copy.UpdateOutlineMask();
+        rc = UpdateOutlineMask(copy);
         if (rc != err::SUCCESS) return rc;
         results.push_back(std::move(copy));
         return err::SUCCESS;
@@ -378,7 +380,7 @@ public:
         const int k = sel.front();
         if (k <= 0 || k >= outline.NumPunchPoints() - 1) return err::DONE_NOTHING;
         COutline first, second;
-        const EErrorCode rc = outline.DivideAtPunchPoint(machine, k, first, second);
+        const EErrorCode rc = DivideAtPunchPoint(outline, machine, k, first, second);
         if (rc != err::SUCCESS) return rc;
         results.push_back(std::move(first));
         results.push_back(std::move(second));

@@ -12,7 +12,7 @@
 #include "edit/outline_edit.h"
 #include "edit/punch_point_edit.h"
 #include "edit/rubberband.h"
-#include "editor/program_editor_data.h"
+#include "history/program_history.h"
 #include "model/codes.h"
 #include "model/edit_params.h"
 #include "model/machine.h"
@@ -44,16 +44,6 @@ struct CMachineLimits {
     int maxPitch = 0;
     int connectStep = 0;
     int maxFileSize = 0;
-};
-
-// Result of a DXF extraction (outlines, and per-layer lists when asked for).
-struct CDxfExtraction {
-    COutlineList outlines;
-    struct Layer {
-        std::string name;
-        COutlineList outlines;
-    };
-    std::vector<Layer> layers;
 };
 
 class CProgramEditor {
@@ -89,17 +79,17 @@ public:
     EErrorCode SaveDxfFile(const std::string& path);
 
     // Read-outs.
-    CProgramEditorData& Data() { return *programData_; }
-    const CProgramEditorData& Data() const { return *programData_; }
+    CProgramHistory& History() { return *history_; }
+    const CProgramHistory& History() const { return *history_; }
     const CMachine& Machine() const { return *machine_; }
     int ConnectStep() const { return connectStep_; }
-    std::vector<CNeedlePoint> GetNeedlePoints() const { return programData_->BuildNeedleList(connectStep_); }
+    std::vector<CNeedlePoint> GetNeedlePoints() const { return history_->BuildNeedleList(connectStep_); }
     double GetEstimatedSewingTime(double sewingSpeed, double feedSpeed, double trimTime) const;
 
     // Program settings and history.
-    void SetStartPoint(const CPoint& p) { programData_->SetStartPoint(p, true); }
-    EErrorCode SetStartPointToBeginning() { return programData_->SetStartPointToBeginning(); }
-    void SetEndCode(int code) { programData_->SetEndCode(code, true); }
+    void SetStartPoint(const CPoint& p) { history_->SetStartPoint(p, true); }
+    EErrorCode SetStartPointToBeginning() { return history_->SetStartPointToBeginning(); }
+    void SetEndCode(int code) { history_->SetEndCode(code, true); }
     EErrorCode UndoRedo(bool undo);
     void DeleteAll();
 
@@ -199,7 +189,7 @@ private:
     EErrorCode ReadSewOutlines(const std::string& path, int maxStitches, COutlineList& outlines, CSewFile& sew) const;
     EErrorCode ReadEmbOutlines(const std::string& path, CEmbFile& emb) const;
 
-    CPoint OutlineStartPoint(int index) const { return programData_->GetOutlineStartPoint(index); }
+    CPoint OutlineStartPoint(int index) const { return history_->GetOutlineStartPoint(index); }
 
     std::unique_ptr<CMachine> machine_;
     std::unique_ptr<CRubberband> rubberBand_;
@@ -211,7 +201,7 @@ private:
     std::unique_ptr<CDataInput> dataInput_;
     std::unique_ptr<COutlineEdit> outlineEdit_;
     std::unique_ptr<CSewingOrderOptimizer> optimizer_;
-    std::unique_ptr<CProgramEditorData> programData_;
+    std::unique_ptr<CProgramHistory> history_;
     std::unique_ptr<CPunchPointEdit> punchPointEdit_;
     std::unique_ptr<CNeedlePointEdit> needlePointEdit_;
     std::unique_ptr<CConfirm> confirm_;  // cursor of the measure and confirm statuses

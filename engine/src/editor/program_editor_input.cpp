@@ -1,6 +1,8 @@
 // Shape and data input: InputData, completion of an input and the start of the next one.
 #include "editor/program_editor.h"
 
+#include "stitch/outline_build.h"
+
 using namespace prgstatus;
 
 void CProgramEditor::RestartRubberBand(EStatus status, const CPoint& anchor) {
@@ -11,7 +13,7 @@ void CProgramEditor::RestartRubberBand(EStatus status, const CPoint& anchor) {
 }
 
 void CProgramEditor::PrepareNextInput(EStatus status) {
-    CPoint anchor = dataInput_->NextInputAnchor(programData_->GetOutlines(), programData_->GetStartPoint());
+    CPoint anchor = dataInput_->NextInputAnchor(history_->GetOutlines(), history_->GetStartPoint());
     machine_->Clamp(anchor);
     cursorPoint_ = anchor;
     RestartRubberBand(status, anchor);
@@ -50,7 +52,7 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
             built.push_back(std::move(o));
         } else {
             COutline o;
-            result = o.Build(points, dataInput_->GetSewingProperty(), *machine_, nullptr, status == INPUT_RECTANGLE);
+            result = BuildOutline(o, points, dataInput_->GetSewingProperty(), *machine_, nullptr, status == INPUT_RECTANGLE);
             if (result != err::SUCCESS) break;
             const int seam = dataInput_->GetProperty().seamMethod;
             if (seam == MULTIPLE_SEAM) result = dataInput_->MakeMultipleSeam(o, *machine_, built);
@@ -62,18 +64,18 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
         CPointIndex recorded;
         int kind = 0;
         const int insertMode = dataInput_->GetProperty().insertMode;
-        result = dataInput_->InsertOutlines(programData_->GetOutlines(), built, *machine_, confirmed, next, recorded, kind);
+        result = dataInput_->InsertOutlines(history_->GetOutlines(), built, *machine_, confirmed, next, recorded, kind);
         if (err::IsConfirm(result)) return result;
         if (result != err::SUCCESS) break;
-        result = programData_->CommitOutlines(next, false);
+        result = history_->CommitOutlines(next, false);
         if (result != err::SUCCESS) {
             dataInput_->RestoreCursor();
             dataInput_->GetProperty().insertMode = insertMode;
             break;
         }
-        const COutlineList& now = programData_->GetOutlines();
-        programData_->SetPreviousEditState(status, recorded, kind);
-        programData_->SetEditState(status, dataInput_->InsertionCursor(now), kind);
+        const COutlineList& now = history_->GetOutlines();
+        history_->SetPreviousEditState(status, recorded, kind);
+        history_->SetEditState(status, dataInput_->InsertionCursor(now), kind);
         if (dataInput_->GetProperty().cursorMoveMethod == SNAP_TO_NEEDLE_POINT)
             needlePointEdit_->SetPosition(now, dataInput_->SnapCursor(now));
     } while (false);
@@ -100,5 +102,5 @@ EErrorCode CProgramEditor::AddEmptyOutlines() {
     COutlineList two;
     two.push_back(COutline());
     two.push_back(COutline());
-    return programData_->AppendOutlines(two);
+    return history_->AppendOutlines(two);
 }

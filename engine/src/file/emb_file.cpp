@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "file/file_io.h"
+#include "geometry/outline_geometry.h"
 #include "model/outline.h"
 
 namespace {
@@ -1017,7 +1018,7 @@ private:
 // points with their mask and the range check.
 EErrorCode CompleteOutline(COutline& o, std::vector<CNeedlePoint>&& points, const CMachine& machine) {
     if (o.type == COutline::TYPE_OUTLINE && !o.punchPoints.empty()) {
-        const EErrorCode rc = o.UpdateOutlineMask();
+        const EErrorCode rc = UpdateOutlineMask(o);
         if (rc != err::SUCCESS) return rc;
     }
     const long long limit = machine.maxPitch;

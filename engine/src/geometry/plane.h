@@ -9,7 +9,6 @@
 
 #include "model/codes.h"
 #include "model/needle_point.h"
-#include "model/outline.h"  // EOffsetDirection
 #include "model/punch_point.h"
 #include "model/types.h"
 

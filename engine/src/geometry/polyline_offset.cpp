@@ -357,3 +357,47 @@ int ClosedOffsetSide(const std::vector<CPunchPoint>& points, int side) {
     if (PolylineCrossesItself(points) || PolylineOrientation(points) >= 0) return side;
     return IsOutRight(side) ? INLEFT : OUTRIGHT;
 }
+
+// ---------------------------------------------------------------- whole punch-point lists
+
+EErrorCode OffsetPunchPoints(const std::vector<CPunchPoint>& points, double distance, EOffsetDirection direction,
+                             bool closed, std::vector<CPunchPoint>& out) {
+    if (points.size() < 2) return err::FAIL_NO_AVAILABLE_POINT;
+    const bool outward = IsOutRight(direction);
+    switch (points.front().attr) {
+        case CPunchPoint::ELLIPSE: return OffsetEllipse(points, distance, outward, out);
+        case CPunchPoint::CIRCLE3: {
+            if (points.size() < 3) return err::FAIL_INVALID_ARG;
+            CPoint p0 = points[0].Position(), p1 = points[1].Position(), p2 = points[2].Position();
+            const EErrorCode rc = OffsetArc(distance, direction, true, p0, p1, p2);
+            if (rc != err::SUCCESS) return rc;
+            out = {CPunchPoint(p0, CPunchPoint::CIRCLE3), CPunchPoint(p1, CPunchPoint::CIRCLE3),
+                   CPunchPoint(p2, CPunchPoint::CIRCLE3)};
+            return err::SUCCESS;
+        }
+        case CPunchPoint::CIRCLE: {
+            CPoint p = points[0].Position();
+            const CPoint c = points[1].Position();
+            const EErrorCode rc = OffsetCircle(c, distance, outward, p);
+            if (rc != err::SUCCESS) return rc;
+            out = {CPunchPoint(p, CPunchPoint::CIRCLE), CPunchPoint(c, CPunchPoint::CIRCLE)};
+            return err::SUCCESS;
+        }
+        default: break;
+    }
+    // A closed outline given open-ended is closed first, as Build would close it, so that the
+    // closing edge is offset and joined like every other.
+    const std::vector<CPunchPoint>* polyline = &points;
+    std::vector<CPunchPoint> closedPoints;
+    if (closed && points.back().Position() != points.front().Position()) {
+        closedPoints = points;
+        closedPoints.emplace_back(points.front().Position(), CPunchPoint::LINE);
+        polyline = &closedPoints;
+    }
+    const int side = closed ? ClosedOffsetSide(*polyline, direction) : direction;
+    std::vector<CPunchPoint> result;
+    const EErrorCode rc = OffsetPunchPolyline(*polyline, distance, side, result);
+    if (rc != err::SUCCESS) return rc;
+    out = std::move(result);
+    return err::SUCCESS;
+}

@@ -11,11 +11,6 @@
 #include "model/sewing_property.h"
 #include "model/types.h"
 
-class CMemorizedCodes;
-
-// Side of an offset: left of the direction of travel, or right.
-enum EOffsetDirection : int { INLEFT = 0, OUTRIGHT = 1 };
-
 class COutline {
 public:
     enum EType : int {
@@ -64,35 +59,21 @@ public:
     int NumNeedlePoints() const { return static_cast<int>(needlePoints.size()); }
     int NumPunchPoints() const { return static_cast<int>(punchPoints.size()); }
 
-    // Builders.
-    EErrorCode Build(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
-                     const CMemorizedCodes* codes, bool closed, bool generate, bool rangeCheck);
-    EErrorCode Build(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
-                     const CMemorizedCodes* codes, bool closed);
+    // Stitch data: a TYPE_VIRTUAL outline of the given needle points (the range check by the machine's flag).
     EErrorCode BuildStitchOutline(const std::vector<CNeedlePoint>& points, const CSewingProperty& property,
                                   const CMachine& machine);
-    EErrorCode BuildOffset(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
-                           const CMemorizedCodes* codes, bool closed, double distance, EOffsetDirection direction);
-    // Offset of a punch-point list (polyline, circle, three-point circle or ellipse).
-    static EErrorCode OffsetPunchPoints(const std::vector<CPunchPoint>& points, double distance, EOffsetDirection direction,
-                                        bool closed, std::vector<CPunchPoint>& out);
 
     // Punch points.
     EErrorCode SetPunchPoints(const std::vector<CPunchPoint>& points, const CMachine& machine, bool rangeCheck);
-    EErrorCode SetPunchPointsAndMask(const std::vector<CPunchPoint>& points, const CMachine& machine);
     EErrorCode SetPunchPointAttr(int index, EPunchPointAttr attr);
     EErrorCode SetPunchPointTangent(int index, int tx, int ty);
     void AddPunchPoint(const CPunchPoint& p) { punchPoints.push_back(p); }
     void ClearPunchPoints() { punchPoints.clear(); outlineMask.Clear(); }
 
     // Needle points.
-    EErrorCode GenerateNeedlePoints(const CMachine& machine);
-    EErrorCode GenerateNeedlePoints(const CMachine& machine, bool rangeCheck);
     EErrorCode SetNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, bool rangeCheck);
     EErrorCode SetNeedlePoints(std::vector<CNeedlePoint>&& points, const CMachine& machine, bool rangeCheck);
     void AppendNeedlePoint(const CNeedlePoint& p);
-    EErrorCode InsertNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, int afterIndex,
-                                  int& count);
     EErrorCode SetNeedlePointAttr(int index, ENeedlePointAttr attr);
     EErrorCode ReplaceNeedlePoint(int index, const CNeedlePoint& p);
     EErrorCode SetNeedlePointPosition(int index, const CPoint& p);
@@ -109,10 +90,8 @@ public:
     void EraseCodeRun(ECodeId id, int index);
     bool HasNonBasteCodes() const;
 
-    // Masks and validation.
-    EErrorCode UpdateOutlineMask();
+    // The needle-point mask; FAIL_NEEDLEPOINT_OUT_OF_RANGE for a point outside a checked machine's area.
     EErrorCode UpdateNeedlePointMask(const CMachine& machine);
-    EErrorCode ValidateNeedlePoints(const CMachine& machine);
 
     // Ends.
     EErrorCode GetStartPoint(CPoint& out) const;
@@ -131,19 +110,6 @@ public:
 
     // Reverses the sewing direction: punch points, sides and ends of the property, needle points.
     EErrorCode Reverse();
-
-    // Transformations; the machine gives the limits and the range check for setting points.
-    EErrorCode Move(const CPoint& vector, const CMachine& machine);
-    EErrorCode Rotate(double centerX, double centerY, double radians, const CMachine& machine);
-    EErrorCode Mirror(const CPoint& axisStart, const CPoint& axisEnd, const CMachine& machine);
-    EErrorCode Scale(double centerX, double centerY, double scaleX, double scaleY, const CMemorizedCodes* codes,
-                     int pitchLimit, const CMachine& machine);
-    EErrorCode ApplyLineType(const CSewingProperty& property, const CMemorizedCodes* codes, bool keep,
-                             const CMachine& machine);
-    EErrorCode ApplyBackTack(const CSewingProperty& property, const CMemorizedCodes* codes, const CMachine& machine);
-
-    // Division of a polyline at punch point k into two open polylines.
-    EErrorCode DivideAtPunchPoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
 
     // Division at needle point k into two stitch-data outlines that share point k.
     EErrorCode DivideAtNeedlePoint(const CMachine& machine, int k, COutline& first, COutline& second) const;

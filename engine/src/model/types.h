@@ -65,6 +65,9 @@ public:
     }
 };
 
+// Side of an offset: left of the direction of travel, or right.
+enum EOffsetDirection : int { INLEFT = 0, OUTRIGHT = 1 };
+
 // Address of a point: (outline index, point index). -1 as outline index means none
 // (for needle points: the program's start point). Ordered lexicographically.
 struct CPointIndex {

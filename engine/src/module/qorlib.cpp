@@ -173,7 +173,7 @@ EErrorCode OpenDxfFileOnWorker(const std::string& path, const CDxfOptions& optio
 
 std::vector<COutline> GetOutlines() {
     EDITOR_OR({});
-    const COutlineList& list = ed->Data().GetOutlines();
+    const COutlineList& list = ed->History().GetOutlines();
     std::vector<COutline> out;
     out.reserve(list.size());
     for (int i = 0; i < list.Count(); ++i) {
@@ -193,49 +193,49 @@ std::vector<CNeedlePoint> GetNeedlePoints() {
 
 int GetEndCode() {
     EDITOR_OR(0);
-    return ed->Data().GetEndCode();
+    return ed->History().GetEndCode();
 }
 
 int GetTotalNumStitch() {
     EDITOR_OR(0);
-    return ed->Data().GetTotalNumStitch();
+    return ed->History().GetTotalNumStitch();
 }
 
 CPoint GetStartPoint() {
     EDITOR_OR(CPoint(0, 0));
-    return ed->Data().GetStartPoint();
+    return ed->History().GetStartPoint();
 }
 
 std::optional<CImagePlacement> GetImage() {
     EDITOR_OR(std::nullopt);
-    const CImagePlacement& img = ed->Data().GetImage();
+    const CImagePlacement& img = ed->History().GetImage();
     if (img.width == 0 && img.height == 0 && img.scaleX == 0 && img.scaleY == 0) return std::nullopt;
     return img;
 }
 
 std::string GetComment() {
     EDITOR_OR(std::string());
-    return ed->Data().GetComment();
+    return ed->History().GetComment();
 }
 
 bool IsDirty() {
     EDITOR_OR(false);
-    return ed->Data().IsDirty();
+    return ed->History().IsDirty();
 }
 
 bool HasSewingData() {
     EDITOR_OR(false);
-    return ed->Data().HasSewingData();
+    return ed->History().HasSewingData();
 }
 
 bool CanUndo() {
     EDITOR_OR(false);
-    return ed->Data().CanUndo();
+    return ed->History().CanUndo();
 }
 
 bool CanRedo() {
     EDITOR_OR(false);
-    return ed->Data().CanRedo();
+    return ed->History().CanRedo();
 }
 
 double GetEstimatedSewingTime(double sewingSpeed, double feedSpeed, double trimTime) {
@@ -245,7 +245,7 @@ double GetEstimatedSewingTime(double sewingSpeed, double feedSpeed, double trimT
 
 std::optional<CTangentInfo> GetPunchPointTangent(const CPointIndex& ref) {
     EDITOR_OR(std::nullopt);
-    const COutlineList& list = ed->Data().GetOutlines();
+    const COutlineList& list = ed->History().GetOutlines();
     if (ref.outline < 0 || ref.outline >= list.Count()) return std::nullopt;
     const COutline& o = list[static_cast<size_t>(ref.outline)];
     if (ref.point < 0 || ref.point >= o.NumPunchPoints()) return std::nullopt;
@@ -269,15 +269,15 @@ void SetEndCode(int code) {
 }
 void SetComment(const std::string& text) {
     EDITOR_OR();
-    ed->Data().SetComment(text);
+    ed->History().SetComment(text);
 }
 void SetImage(const CImagePlacement& image) {
     EDITOR_OR();
-    ed->Data().SetImage(image);
+    ed->History().SetImage(image);
 }
 void SetClean() {
     EDITOR_OR();
-    ed->Data().SetClean();
+    ed->History().SetClean();
 }
 EErrorCode UndoRedo(bool undo) {
     EDITOR_OR(err::FAIL);
@@ -391,7 +391,7 @@ COrderProposals ComputeOptimizedSewingOrders(const COutlineList& outlines, const
 
 EErrorCode ApplyOptimizedSewingOrder(const std::vector<COrderEntry>& order) {
     EDITOR_OR(err::FAIL_NO_EDITOR_INSTANCE);
-    if (static_cast<int>(order.size()) != ed->Data().GetOutlines().Count()) return err::FAIL;
+    if (static_cast<int>(order.size()) != ed->History().GetOutlines().Count()) return err::FAIL;
     return ed->ApplyOptimizedSewingOrder(order);
 }
 

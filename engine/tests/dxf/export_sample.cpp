@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     list.push_back(StitchOutline({CNeedlePoint(2000, -100), CNeedlePoint(2100, 300, CNeedlePoint::STITCH),
                                   CNeedlePoint(1999, 301, CNeedlePoint::STITCH)}));
     list.push_back(StitchOutline({CNeedlePoint(-12345, 6789), CNeedlePoint(-12300, 6700, CNeedlePoint::STITCH)}));
-    if (ed->Data().CommitOutlines(list, true) != err::SUCCESS) return 1;
+    if (ed->History().CommitOutlines(list, true) != err::SUCCESS) return 1;
     const EErrorCode rc = QorLib::SaveDxfFile(argv[1]);
     if (rc != err::SUCCESS) {
         std::fprintf(stderr, "SaveDxfFile answered %d\n", static_cast<int>(rc));

@@ -8,6 +8,7 @@
 #include "geometry/plane.h"
 #include "geometry/spline.h"
 #include "model/outline.h"
+#include "stitch/outline_build.h"
 
 namespace dxf {
 
@@ -612,7 +613,7 @@ EErrorCode BuildOutlines(const std::vector<CPunchList>& lists, bool guide, const
                          size_t& needlePoints) {
     for (const CPunchList& list : lists) {
         COutline o;
-        const EErrorCode rc = o.Build(list, property, machine, nullptr, false, !guide, machine.checkInRange);
+        const EErrorCode rc = BuildOutline(o, list, property, machine, nullptr, false, !guide, machine.checkInRange);
         if (rc != err::SUCCESS) {
             if (IsDroppedFailure(rc) || !strict) continue;
             out = COutlineList();
