@@ -1,6 +1,7 @@
 // Program checks over the needle list and the punch points.
 #include <gtest/gtest.h>
 
+#include "module/module_editor.h"
 #include "qorlib.h"
 
 namespace {

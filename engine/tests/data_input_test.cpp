@@ -8,6 +8,7 @@
 
 #include "edit/data_input.h"
 #include "model/settings.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 #include "stitch/outline_build.h"
 

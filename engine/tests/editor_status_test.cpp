@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "model/settings.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/needle_point_edit.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 #include "stitch/back_tack.h"
 

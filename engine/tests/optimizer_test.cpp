@@ -6,6 +6,7 @@
 #include <random>
 
 #include "edit/optimizer.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 
 namespace {

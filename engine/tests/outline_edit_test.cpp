@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/outline_geometry.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 #include "stitch/memorized_codes.h"
 #include "stitch/outline_build.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/punch_point_seek.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 #include "stitch/outline_build.h"
 

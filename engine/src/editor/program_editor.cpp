@@ -64,6 +64,25 @@ void CProgramEditor::UpdateMachine(const CMachineLimits& l) {
     connectStep_ = l.connectStep;
 }
 
+void CProgramEditor::UpdateMachine(int left, int top, int right, int bottom, int maxStitches, int maxPitch,
+                                   int connectStep, int maxFileSize) {
+    UpdateMachine(CMachineLimits{left, top, right, bottom, maxStitches, maxPitch, connectStep, maxFileSize});
+}
+
+void CProgramEditor::SetCheckInRange(bool on) { machine_->SetCheckInRange(on); }
+
+void CProgramEditor::SetDefaultOutlineConnection(const std::string& connection) {
+    int value = CONNECT_FEED;
+    if (connection == "stitch") value = CONNECT_STITCH;
+    else if (connection == "running") value = CONNECT_RUNNING;
+    else if (connection == "baste") value = CONNECT_BASTE;
+    SetDefaultOutlineConnection(value);
+}
+
+void CProgramEditor::SetAutoFeedInsertToStart(bool on) { settings::SetAutoFeedInsertToStart(on); }
+
+void CProgramEditor::SetForceAppendToEnd(bool on) { forceAppendToEnd_ = on; }
+
 void CProgramEditor::SetDefaultOutlineConnection(int connection) {
     settings::SetDefaultConnection(connection);
     dataInput_->SetSewingProperty(CONNECTION_TYPE, connection);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/edit_params.h"
 #include "model/machine.h"
 #include "model/outline_list.h"
+#include "qorlib_functions.h"
 
 class CEmbFile;
 class CSewFile;
@@ -51,102 +53,34 @@ public:
     explicit CProgramEditor(const CInitParams& params);
     virtual ~CProgramEditor();
 
-    // Settings.
+    // The module functions (qorlib_functions.h), one member each; src/module/ forwards to them.
+#define QORLIB_EDITOR_MEMBER_(result, name, answer, ...) result name(QORLIB_PARAMETERS(__VA_ARGS__));
+#define QORLIB_CONST_EDITOR_MEMBER_(result, name, answer, ...) result name(QORLIB_PARAMETERS(__VA_ARGS__)) const;
+    QORLIB_FUNCTIONS(QORLIB_EDITOR_MEMBER_, QORLIB_CONST_EDITOR_MEMBER_, QORLIB_NONE, QORLIB_NONE)
+#undef QORLIB_EDITOR_MEMBER_
+#undef QORLIB_CONST_EDITOR_MEMBER_
+
+    // Settings in the engine's own terms.
     void UpdateMachine(const CMachineLimits& limits);
-    void SetCheckInRange(bool on) { machine_->SetCheckInRange(on); }
     void SetDefaultOutlineConnection(int connection);
-    void SetForceAppendToEnd(bool on) { forceAppendToEnd_ = on; }
-    void SetSewingProperty(int index, int value);
-    void SetInputProperty(int index, int value);
 
     // Status machine.
     void ChangeStatus(EStatus newStatus, const CPoint& cursorIn, CPoint& cursorOut);
     EStatus GetStatus() const { return status_; }
     EStatus GetPreviousStatus() const { return previousStatus_; }
 
-    // Files.
-    EErrorCode OpenSewFile(const std::string& path);
-    EErrorCode AppendSewFile(const std::string& path, bool insertLeadingSplit);
-    EErrorCode SaveSewFile(const std::string& path);
-    EErrorCode OpenEmbFile(const std::string& path);
-    EErrorCode AppendEmbFile(const std::string& path, bool insertLeadingSplit);
-    EErrorCode SaveEmbFile(const std::string& path, const std::string& model);
-    std::string GetEmbModelName(const std::string& path) const;
-    EErrorCode OpenDxfFile(const std::string& path, const CDxfOptions& options);
+    // The DXF extraction of OpenDxfFile and ExtractDxfDataAsync; perLayer adds the per-layer lists.
     EErrorCode ExtractDxfData(const std::string& path, const CDxfOptions& options, bool perLayer,
                               CDxfExtraction& out) const;
-    std::vector<CDxfLayerInfo> GetDxfLayerInfo(const std::string& path) const;
-    EErrorCode SaveDxfFile(const std::string& path);
 
-    // Read-outs.
+    // The program and the machine.
     CProgramHistory& History() { return *history_; }
     const CProgramHistory& History() const { return *history_; }
     const CMachine& Machine() const { return *machine_; }
     int ConnectStep() const { return connectStep_; }
-    std::vector<CNeedlePoint> GetNeedlePoints() const { return history_->BuildNeedleList(connectStep_); }
-    double GetEstimatedSewingTime(double sewingSpeed, double feedSpeed, double trimTime) const;
 
-    // Program settings and history.
-    void SetStartPoint(const CPoint& p) { history_->SetStartPoint(p, true); }
-    EErrorCode SetStartPointToBeginning() { return history_->SetStartPointToBeginning(); }
-    void SetEndCode(int code) { history_->SetEndCode(code, true); }
-    EErrorCode UndoRedo(bool undo);
-    void DeleteAll();
-
-    // Checks.
-    std::vector<CPoint> GetSmallPitchPoints(int threshold) const;
-    std::vector<CPoint> GetNearbyPunchPoints(int threshold) const;
-    std::vector<CPoint> GetDeviatedPitchPoints(double ratio) const;
-    std::vector<CNeedlePoint> FindCodes(int codeId) const;
-
-    // Input.
+    // Input of a shape whose status is known.
     EErrorCode InputData(EStatus status, const std::vector<CPoint>& points);
-    EErrorCode AddEmptyOutlines();
-
-    // Outline editing.
-    EErrorCode DeleteOutlines(const std::vector<int>& indices);
-    EErrorCode MoveOutlines(const std::vector<int>& indices, const CPoint& vector);
-    EErrorCode BatchMoveOutlines(const std::vector<int>& indices, const std::vector<CPoint>& vectors);
-    EErrorCode RotateOutlines(const std::vector<int>& indices, int centerMode, const CPoint& center, double degrees);
-    EErrorCode CopyOutlines(const std::vector<int>& indices, const CPoint& vector);
-    EErrorCode CutOutlines(const std::vector<int>& indices);
-    EErrorCode PasteOutlines(const CPoint& vector);
-    EErrorCode MirrorMoveOutlines(const std::vector<int>& indices, int axis, const CPoint& start, const CPoint& end);
-    EErrorCode MirrorCopyOutlines(const std::vector<int>& indices, int axis, const CPoint& start, const CPoint& end);
-    EErrorCode OffsetMoveOutlines(const std::vector<int>& indices, int direction, double distance);
-    EErrorCode OffsetCopyOutlines(const std::vector<int>& indices, int direction, double distance, int copies);
-    EErrorCode ScaleOutlines(const std::vector<int>& indices, double scaleX, double scaleY, int centerMode,
-                             const CPoint& center);
-    EErrorCode SetLineType(const std::vector<int>& indices, const CLineType& lineType);
-    EErrorCode SetBackTack(const std::vector<int>& indices, const CBackTack& backTack);
-    EErrorCode SwapOutlines(const std::vector<int>& indices);
-    EErrorCode ChangeConnection(const std::vector<int>& indices, int connection);
-    EErrorCode ConcatOutlines(const std::vector<int>& indices);
-    EErrorCode SortOutlines(const std::vector<int>& indices, int sortType);
-    EErrorCode ReorderOutlines(const std::vector<int>& order);
-    EErrorCode ConvertOutlinesToGuide(const std::vector<int>& indices);
-    EErrorCode ConvertGuideToOutlines(const std::vector<int>& indices);
-    EErrorCode RegenerateSewingPoints(const std::vector<int>& indices);
-    EErrorCode ApplyOptimizedSewingOrder(const std::vector<COrderEntry>& order);
-
-    // Needle points and codes.
-    EErrorCode DeleteNeedlePoints(const std::vector<CPointIndex>& refs);
-    EErrorCode MoveNeedlePoints(const std::vector<CPointIndex>& refs, const CPoint& vector);
-    EErrorCode AddNeedlePoint(const CPointIndex& ref, const CPoint& position);
-    EErrorCode ChangeNeedlePointsAttr(const std::vector<CPointIndex>& refs, int attr, bool baste);
-    EErrorCode ChangeNeedlePointAttr(const CPointIndex& ref, int attr, bool baste);
-    EErrorCode DivideNeedlePoint(const CPointIndex& ref);
-    EErrorCode SetBackTackOnNeedlePoint(const CPointIndex& ref, const CNeedleBackTack& backTack);
-    EErrorCode SetCode(int outlineIndex, int needlePointIndex, int id, int data, int subData);
-    EErrorCode DeleteCode(int outlineIndex, int needlePointIndex, int id, int subData);
-
-    // Punch points.
-    EErrorCode DeletePunchPoints(const std::vector<CPointIndex>& refs);
-    EErrorCode MovePunchPoints(const std::vector<CPointIndex>& refs, const CPoint& vector);
-    EErrorCode AddPunchPoint(const CPointIndex& ref);
-    EErrorCode DividePunchPoint(const CPointIndex& ref);
-    EErrorCode ChangePunchPointsAttr(const std::vector<CPointIndex>& refs, int attr);
-    EErrorCode ChangePunchPointSplineAttr(const CPointIndex& ref, double degrees);
 
     // Edit objects, for the edit families and tests.
     CRubberband& RubberBand() { return *rubberBand_; }

@@ -5,6 +5,33 @@
 
 using namespace prgstatus;
 
+namespace {
+EStatus InputStatusFor(const std::string& type, bool& ok) {
+    ok = true;
+    if (type == "line") return INPUT_LINE;
+    if (type == "curve") return INPUT_SPLINE;
+    if (type == "arc") return INPUT_ARC;
+    if (type == "rectangle") return INPUT_RECTANGLE;
+    if (type == "circle-radius") return INPUT_CIRCLE_RADIUS;
+    if (type == "circle-diameter") return INPUT_CIRCLE_DIAMETER;
+    if (type == "circle-three") return INPUT_CIRCLE_3POINT;
+    if (type == "semicircle") return INPUT_SEMICIRCLE;
+    if (type == "ellipse") return INPUT_ELLIPSE;
+    if (type == "stitch") return INPUT_STITCH;
+    if (type == "feed") return INPUT_FEED;
+    if (type == "baste") return INPUT_BASTE;
+    ok = false;
+    return INPUT_NONE;
+}
+}  // namespace
+
+EErrorCode CProgramEditor::InputData(const std::string& type, const std::vector<CPoint>& points) {
+    bool ok = false;
+    const EStatus status = InputStatusFor(type, ok);
+    if (!ok) return err::DONE_NOTHING;
+    return InputData(status, points);
+}
+
 void CProgramEditor::RestartRubberBand(EStatus status, const CPoint& anchor) {
     rubberBand_->Reset();
     rubberBand_->ChangeState(RubberBandStateIndex(status));

@@ -270,5 +270,6 @@ EErrorCode CProgramEditor::RegenerateSewingPoints(const std::vector<int>& indice
 }
 
 EErrorCode CProgramEditor::ApplyOptimizedSewingOrder(const std::vector<COrderEntry>& order) {
+    if (static_cast<int>(order.size()) != history_->GetOutlines().Count()) return err::FAIL;
     return optimizer_->Apply(order);
 }

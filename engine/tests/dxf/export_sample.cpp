@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "module/module_editor.h"
 #include "qorlib.h"
 
 namespace {
