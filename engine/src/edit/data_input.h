@@ -58,10 +58,12 @@ public:
 private:
     // Seams apply only where every new outline is placed.
     bool SeamsApply() const;
-    EErrorCode InsertAtPunchPoint(const COutlineList& current, const COutline& added, const CMachine& machine,
-                                  bool confirmed, COutlineList& out, CPointIndex& recordedCursor, int& cursorKind);
-    EErrorCode InsertAtNeedlePoint(const COutlineList& current, const COutline& added, const CMachine& machine,
-                                   COutlineList& out, CPointIndex& recordedCursor, int& cursorKind);
+    EErrorCode InsertAtPoint(const COutlineList& current, const COutline& added, const CMachine& machine, bool confirmed,
+                             COutlineList& out, CPointIndex& recordedCursor, int& cursorKind);
+    EErrorCode InsertInsidePolyline(const COutline& o, const COutline& added, const CMachine& machine, bool confirmed,
+                                    int co, int cp, COutlineList& list, CPointIndex& next, int& kind, int& mode) const;
+    EErrorCode InsertInsideNeedlePoints(const COutline& o, const COutline& added, const CMachine& machine, int co,
+                                        int cp, COutlineList& list, CPointIndex& next) const;
 
     CSewingProperty sewingProperty_;
     CDataInputProperty property_;

@@ -31,22 +31,6 @@ EErrorCode Offset(const COutline& outline, double distance, int direction, const
     return err::SUCCESS;
 }
 
-EErrorCode Moved(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
-                 COutlineList& results) {
-    COutline copy(outline);
-    const EErrorCode rc = MoveOutline(copy, p.moveVector, machine);
-    if (rc == err::SUCCESS) results.push_back(std::move(copy));
-    return rc;
-}
-
-EErrorCode Mirrored(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
-                    COutlineList& results) {
-    COutline copy(outline);
-    const EErrorCode rc = MirrorOutline(copy, p.axisStart, p.axisEnd, machine);
-    if (rc == err::SUCCESS) results.push_back(std::move(copy));
-    return rc;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- property
@@ -87,21 +71,16 @@ public:
     }
 };
 
+// Move and copy: the outline moved by the vector (the copy is placed by the execution path).
 class COutlineEdit::CMoveState : public IState {
 public:
     using IState::IState;
     EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                               COutlineList& results) override {
-        return Moved(outline, p, machine, results);
-    }
-};
-
-class COutlineEdit::CCopyState : public IState {
-public:
-    using IState::IState;
-    EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
-                              COutlineList& results) override {
-        return Moved(outline, p, machine, results);
+        COutline copy(outline);
+        const EErrorCode rc = MoveOutline(copy, p.moveVector, machine);
+        if (rc == err::SUCCESS) results.push_back(std::move(copy));
+        return rc;
     }
 };
 
@@ -119,21 +98,16 @@ public:
     }
 };
 
-class COutlineEdit::CMirrorMoveState : public IState {
+// Mirror-move and mirror-copy: the outline mirrored about the axis.
+class COutlineEdit::CMirrorState : public IState {
 public:
     using IState::IState;
     EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                               COutlineList& results) override {
-        return Mirrored(outline, p, machine, results);
-    }
-};
-
-class COutlineEdit::CMirrorCopyState : public IState {
-public:
-    using IState::IState;
-    EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
-                              COutlineList& results) override {
-        return Mirrored(outline, p, machine, results);
+        COutline copy(outline);
+        const EErrorCode rc = MirrorOutline(copy, p.axisStart, p.axisEnd, machine);
+        if (rc == err::SUCCESS) results.push_back(std::move(copy));
+        return rc;
     }
 };
 
@@ -294,11 +268,11 @@ void COutlineEdit::SetCurrentOutline(int i) {
 
 std::unique_ptr<COutlineEdit::IState> COutlineEdit::MakeState(int index) {
     switch (index) {
-        case 2: return std::make_unique<CMoveState>(*this);
-        case 3: return std::make_unique<CCopyState>(*this);
+        case 2:
+        case 3: return std::make_unique<CMoveState>(*this);
         case 4: return std::make_unique<CRotateState>(*this);
-        case 5: return std::make_unique<CMirrorMoveState>(*this);
-        case 6: return std::make_unique<CMirrorCopyState>(*this);
+        case 5:
+        case 6: return std::make_unique<CMirrorState>(*this);
         case 7: return std::make_unique<COffsetMoveState>(*this);
         case 8: return std::make_unique<COffsetCopyState>(*this);
         case 9: return std::make_unique<CScaleState>(*this);

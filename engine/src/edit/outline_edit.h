@@ -70,11 +70,9 @@ public:
     };
 
     class CNoneState;
-    class CMoveState;
-    class CCopyState;
+    class CMoveState;  // move and copy
     class CRotateState;
-    class CMirrorMoveState;
-    class CMirrorCopyState;
+    class CMirrorState;  // mirror-move and mirror-copy
     class COffsetMoveState;
     class COffsetCopyState;
     class CScaleState;

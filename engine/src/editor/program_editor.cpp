@@ -206,21 +206,29 @@ void CProgramEditor::EnterOutlineEdit(EStatus newStatus, const CPoint& cursorIn)
     needlePointEdit_->Reset();
 }
 
+bool CProgramEditor::PointEditEntry(int kind, CPointIndex& at) const {
+    if (IsInput(previousStatus_)) {
+        const CPointIndex c = dataInput_->InsertionCursor(history_->GetOutlines());
+        at = dataInput_->GetProperty().insertMode == kind ? c : CPointIndex(c.outline, 0);
+        return true;
+    }
+    int outline = 0;
+    if (IsOutlineEdit(previousStatus_)) outline = outlineEdit_->GetCurrentOutline();
+    else if (IsPunchPointEdit(previousStatus_) && kind != INSERT_PUNCH_POINT) outline = punchPointEdit_->GetCurrentOutline();
+    else if (IsNeedlePointEdit(previousStatus_) && kind != INSERT_NEEDLE_POINT)
+        outline = needlePointEdit_->GetCurrentOutline();
+    else return false;
+    at = CPointIndex(outline, 0);
+    return true;
+}
+
 void CProgramEditor::EnterPunchPointEdit(EStatus newStatus, const CPoint& cursorIn) {
     const COutlineList& outlines = history_->GetOutlines();
     if (history_->HasData() && !outlines.empty()) {
-        if (IsInput(previousStatus_)) {
+        CPointIndex at;
+        if (PointEditEntry(INSERT_PUNCH_POINT, at)) {
             punchPointEdit_->Begin(outlines);
-            const CPointIndex c = dataInput_->InsertionCursor(outlines);
-            punchPointEdit_->SetPosition(outlines, dataInput_->GetProperty().insertMode == INSERT_PUNCH_POINT
-                                                       ? c
-                                                       : CPointIndex(c.outline, 0));
-        } else if (IsOutlineEdit(previousStatus_)) {
-            punchPointEdit_->Begin(outlines);
-            punchPointEdit_->SetPosition(outlines, CPointIndex(outlineEdit_->GetCurrentOutline(), 0));
-        } else if (IsNeedlePointEdit(previousStatus_)) {
-            punchPointEdit_->Begin(outlines);
-            punchPointEdit_->SetPosition(outlines, CPointIndex(needlePointEdit_->GetCurrentOutline(), 0));
+            punchPointEdit_->SetPosition(outlines, at);
         }
         CPoint p;
         cursorPoint_ = punchPointEdit_->CursorPoint(outlines, history_->GetStartPoint(), p) ? p : cursorIn;
@@ -237,18 +245,10 @@ void CProgramEditor::EnterPunchPointEdit(EStatus newStatus, const CPoint& cursor
 void CProgramEditor::EnterNeedlePointEdit(EStatus newStatus, const CPoint& cursorIn) {
     const COutlineList& outlines = history_->GetOutlines();
     if (history_->HasData() && !outlines.empty()) {
-        if (IsInput(previousStatus_)) {
+        CPointIndex at;
+        if (PointEditEntry(INSERT_NEEDLE_POINT, at)) {
             needlePointEdit_->Begin(outlines);
-            const CPointIndex c = dataInput_->InsertionCursor(outlines);
-            needlePointEdit_->SetPosition(outlines, dataInput_->GetProperty().insertMode == INSERT_NEEDLE_POINT
-                                                        ? c
-                                                        : CPointIndex(c.outline, 0));
-        } else if (IsOutlineEdit(previousStatus_)) {
-            needlePointEdit_->Begin(outlines);
-            needlePointEdit_->SetPosition(outlines, CPointIndex(outlineEdit_->GetCurrentOutline(), 0));
-        } else if (IsPunchPointEdit(previousStatus_)) {
-            needlePointEdit_->Begin(outlines);
-            needlePointEdit_->SetPosition(outlines, CPointIndex(punchPointEdit_->GetCurrentOutline(), 0));
+            needlePointEdit_->SetPosition(outlines, at);
         }
         CPoint p;
         needlePointEdit_->CursorPoint(outlines, history_->GetStartPoint(), p);

@@ -101,6 +101,11 @@ private:
     void EnterOutlineEdit(EStatus newStatus, const CPoint& cursorIn);
     void EnterPunchPointEdit(EStatus newStatus, const CPoint& cursorIn);
     void EnterNeedlePointEdit(EStatus newStatus, const CPoint& cursorIn);
+    // Where a point edit of the kind (INSERT_PUNCH_POINT or INSERT_NEEDLE_POINT) begins, entered from
+    // another family: after input the insertion cursor (the point itself when input inserts at this
+    // kind of point), after an outline or the other point edit the first point of its outline.
+    // False when the previous status was of this family or of none of them.
+    bool PointEditEntry(int kind, CPointIndex& at) const;
 
     // Input completion and preparation of the next input.
     EErrorCode CompleteInput(EStatus status, bool confirmed, bool stitchInput);

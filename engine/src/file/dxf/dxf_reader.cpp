@@ -114,8 +114,7 @@ private:
         bool inBlocks = false;  // from the BLOCKS section's name to the first ENDSEC after it
         CGroup g;
         for (;;) {
-            if (!ReadGroup(g)) return Decided(rc, -1);
-            if (g.code != 0) continue;
+            if (!NextGroupZero(g)) return Decided(rc, -1);
             if (g.value == "EOF") break;
             if (inBlocks) {
                 if (g.value == "ENDSEC") {
@@ -274,6 +273,29 @@ private:
         line_ = groupLine_;
     }
 
+    // Reads on to the next group 0; false when the lines run out first.
+    bool NextGroupZero(CGroup& g) {
+        do {
+            if (!ReadGroup(g)) return false;
+        } while (g.code != 0);
+        return true;
+    }
+
+    // The groups of an entity or header up to the next group 0, which is left for the caller; f(g)
+    // for each, false to stop with a failure. False also when the lines run out first.
+    template <class F>
+    bool ReadGroupsOfEntity(F&& f) {
+        CGroup g;
+        for (;;) {
+            if (!ReadGroup(g)) return false;
+            if (g.code == 0) {
+                Unread();
+                return true;
+            }
+            if (!f(g)) return false;
+        }
+    }
+
     CMark Mark() const { return CMark{pos_, line_, true}; }
     void Seek(const CMark& m) {
         pos_ = m.offset;
@@ -292,8 +314,7 @@ private:
     bool ScanSections() {
         CGroup g;
         for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code != 0) continue;
+            if (!NextGroupZero(g)) return false;
             if (g.value == "EOF") return true;
             if (g.value != "SECTION") continue;
             const CMark at = Mark();
@@ -359,8 +380,7 @@ private:
         height = 0;
         CGroup g;
         for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code != 0) continue;
+            if (!NextGroupZero(g)) return false;
             const string_view v = g.value;
             if (onePass_ && v == "SECTION") return false;  // a section inside: read in two passes
             if (inBlock) {
@@ -600,13 +620,7 @@ private:
         auto obj = std::make_unique<CDxfFileSolid>();
         bool layer = false;
         unsigned have = 0;
-        CGroup g;
-        for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code == 0) {
-                Unread();
-                break;
-            }
+        const bool read = ReadGroupsOfEntity([&](const CGroup& g) {
             switch (g.code) {
                 case 8: obj->layer.assign(g.value); layer = true; break;
                 case 62: obj->colorNumber = ParseInt(g.value); break;
@@ -620,7 +634,9 @@ private:
                 case 23: obj->corners[2].y = ParseReal(g.value); have |= 0x80; break;
                 default: break;
             }
-        }
+            return true;
+        });
+        if (!read) return false;
         if (!layer || (have & 0x3F) != 0x3F) return false;
         obj->hasFourthCorner = (have & 0xC0) != 0;
         if (!obj->hasFourthCorner) obj->corners[2] = obj->corners[3];
@@ -633,13 +649,7 @@ private:
         auto obj = std::make_unique<CDxfFileSpline>();
         double controlX = 0.0;
         double fitX = 0.0;
-        CGroup g;
-        for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code == 0) {
-                Unread();
-                break;
-            }
+        const bool read = ReadGroupsOfEntity([&](const CGroup& g) {
             switch (g.code) {
                 case 8: obj->layer.assign(g.value); break;
                 case 62: obj->colorNumber = ParseInt(g.value); break;
@@ -656,7 +666,9 @@ private:
                 case 40: obj->knots.push_back(ParseReal(g.value)); break;
                 default: break;
             }
-        }
+            return true;
+        });
+        if (!read) return false;
         out.push_back(std::move(obj));
         return true;
     }
@@ -667,22 +679,16 @@ private:
         auto obj = std::make_unique<CDxfFileBlock>();
         bool layer = false;
         unsigned have = 0;
-        CGroup g;
-        for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code == 0) {
-                Unread();
-                break;
-            }
+        const bool read = ReadGroupsOfEntity([&](const CGroup& g) {
             if (g.code == 2) {
                 obj->blockName.assign(g.value);
                 have |= 1;
-                continue;
+                return true;
             }
             if (g.code == 8) {
                 obj->layer.assign(g.value);
                 layer = true;
-                continue;
+                return true;
             }
             double* real = nullptr;
             int* integer = nullptr;
@@ -696,13 +702,14 @@ private:
                 case 50: real = &obj->rotation; break;
                 case 70: integer = &obj->columnCount; break;
                 case 71: integer = &obj->rowCount; break;
-                default: continue;
+                default: return true;
             }
             if (!layer) return false;
             if (real) *real = ParseReal(g.value);
             if (integer) *integer = ParseInt(g.value);
-        }
-        if (!layer || have != 7) return false;
+            return true;
+        });
+        if (!read || !layer || have != 7) return false;
         if (!sections_[SECTION_BLOCKS].valid) {  // nothing to resolve against: dropped
             droppedInsert_ = true;
             return true;
@@ -774,8 +781,7 @@ private:
         bool found = false;
         CGroup g;
         for (;;) {
-            if (!ReadGroup(g)) break;
-            if (g.code != 0) continue;
+            if (!NextGroupZero(g)) break;
             if (g.value == "ENDSEC" || g.value == "EOF") {
                 blockScanDone_ = true;
                 break;
@@ -803,15 +809,7 @@ private:
         std::string blockName;
         bool named = false;
         CBlockDef d;
-        complete = false;
-        CGroup g;
-        for (;;) {
-            if (!ReadGroup(g)) return nullptr;
-            if (g.code == 0) {
-                Unread();
-                complete = true;
-                break;
-            }
+        complete = ReadGroupsOfEntity([&](const CGroup& g) {
             switch (g.code) {
                 case 2:
                     if (!named) blockName.assign(g.value);
@@ -822,7 +820,9 @@ private:
                 case 70: d.flags = ParseInt(g.value); break;
                 default: break;
             }
-        }
+            return true;
+        });
+        if (!complete) return nullptr;
         if (!named) return nullptr;
         d.content = Mark();
         const auto ins = blocks_.try_emplace(std::move(blockName), std::move(d));
