@@ -1,12 +1,6 @@
-// Regeneration of the needle points of a program of 1,000 outlines with about 100,000 needle points.
-// The program is entered through the module's input functions, shape by shape, exactly as
-// engine/bench/node/bench_stitch.mjs enters it into the WebAssembly module:
-//   30 % rectangles 60 x 39 mm with V back tacks at both ends,
-//   20 % circles of radius 31.85 mm,
-//   20 % open splines through six points (about 200 mm),
-//   15 % N zigzag lines 100 mm long, 1.5 mm to each side,
-//   15 % ellipses with semi-axes 40 and 24 mm,
-// all at the default pitch of 2 mm. Outline i lies at column i % 40, row i / 40, 150 mm apart.
+// Regeneration of the needle points of a program of 1,000 outlines with about 100,000 needle points:
+// the program a user enters through the module's input functions (tests/entered_program.h), as
+// engine/bench/node/bench_stitch.mjs enters it into the WebAssembly module.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

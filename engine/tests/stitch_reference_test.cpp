@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "entered_program.h"
 #include "geometry/angle_steps.h"
 #include "geometry/curves.h"
 #include "model/outline.h"
@@ -50,42 +51,6 @@ std::string Hex(std::uint64_t v) {
     return buf;
 }
 
-// The program of engine/bench/bench_stitch.cpp: 1,000 outlines of five kinds.
-int KindOf(int i) {
-    const int r = i % 20;
-    return r < 6 ? 0 : r < 10 ? 1 : r < 14 ? 2 : r < 17 ? 3 : 4;
-}
-
-bool EnterBenchmarkProgram() {
-    QorLib::Init(0.0f, -5000, 80000, 125000, -5000, false, 0, 0, 0, 0, 400000, 400, 127, 1 << 24);
-    QorLib::SetForceAppendToEnd(true);
-    for (int i = 0; i < 1000; ++i) {
-        const int kind = KindOf(i);
-        const int x = (i % 40) * 3000;
-        const int y = (i / 40) * 3000;
-        QorLib::SetSewingProperty(SEWING_DATA_TYPE, kind == 3 ? ZIGZAG_N : RUNNING);
-        QorLib::SetSewingProperty(ZIGZAG_WIDTH_LEFT, 30);
-        QorLib::SetSewingProperty(ZIGZAG_WIDTH_RIGHT, 30);
-        QorLib::SetSewingProperty(BACKTACK_ENTRY_MODE, kind == 0 ? V_BACK : BACKTACK_NONE);
-        QorLib::SetSewingProperty(BACKTACK_EXIT_MODE, kind == 0 ? V_BACK : BACKTACK_NONE);
-        QorLib::SetSewingProperty(ROTATE_DIRECTION, kind == 4 ? COUNTERCLOCKWISE : CLOCKWISE);
-        std::string type;
-        std::vector<CPoint> pts;
-        switch (kind) {
-            case 0: type = "rectangle"; pts = {{x, y}, {x + 1200, y}, {x + 600, y + 780}}; break;
-            case 1: type = "circle-radius"; pts = {{x, y}, {x + 637, y}}; break;
-            case 2:
-                type = "curve";
-                pts = {{x, y}, {x + 700, y + 300}, {x + 1400, y}, {x + 2100, y + 300}, {x + 2800, y}, {x + 2800, y + 900}};
-                break;
-            case 3: type = "line"; pts = {{x, y}, {x + 2000, y}}; break;
-            default: type = "ellipse"; pts = {{x - 800, y}, {x + 800, y}, {x, y + 480}}; break;
-        }
-        if (QorLib::InputData(type, pts) != err::SUCCESS) return false;
-    }
-    return true;
-}
-
 std::uint64_t ProgramChecksum(long long& needles) {
     Checksum sum;
     needles = 0;
@@ -97,7 +62,7 @@ std::uint64_t ProgramChecksum(long long& needles) {
 }
 
 TEST(StitchReference, BenchmarkProgramAsEnteredAndRegenerated) {
-    ASSERT_TRUE(EnterBenchmarkProgram());
+    ASSERT_TRUE(entered_program::EnterProgram(1000));
     long long needles = 0;
     const std::uint64_t entered = ProgramChecksum(needles);
     EXPECT_EQ(needles, 103900);
