@@ -154,17 +154,27 @@ TEST(StitchReference, RandomOutlinesAndRepitching) {
     for (int c = 0; c < 3000; ++c) {
         std::vector<CPunchPoint> pts;
         const int kind = rng.Next(10);
+        // The y of a point is drawn before its x: the order the reference checksum was recorded in.
         if (kind == 0) {
-            pts = {CPunchPoint(rng.Next(2000) - 1000, rng.Next(2000) - 1000, CPunchPoint::CIRCLE),
-                   CPunchPoint(rng.Next(200) - 100, rng.Next(200) - 100, CPunchPoint::CIRCLE)};
+            const int py = rng.Next(2000) - 1000;
+            const int px = rng.Next(2000) - 1000;
+            const int cy = rng.Next(200) - 100;
+            const int cx = rng.Next(200) - 100;
+            pts = {CPunchPoint(px, py, CPunchPoint::CIRCLE), CPunchPoint(cx, cy, CPunchPoint::CIRCLE)};
         } else if (kind == 1) {
             const int cx = rng.Next(400) - 200, cy = rng.Next(400) - 200;
-            pts = {CPunchPoint(cx + rng.Next(3000) - 1500, cy + rng.Next(3000) - 1500, CPunchPoint::ELLIPSE),
-                   CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
-                   CPunchPoint(cx + rng.Next(2000) - 1000, cy + rng.Next(2000) - 1000, CPunchPoint::ELLIPSE)};
+            const int ay = cy + rng.Next(3000) - 1500;
+            const int ax = cx + rng.Next(3000) - 1500;
+            const int by = cy + rng.Next(2000) - 1000;
+            const int bx = cx + rng.Next(2000) - 1000;
+            pts = {CPunchPoint(ax, ay, CPunchPoint::ELLIPSE), CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
+                   CPunchPoint(bx, by, CPunchPoint::ELLIPSE)};
         } else if (kind == 2) {
-            for (int i = 0; i < 3; ++i)
-                pts.emplace_back(rng.Next(3000) - 1500, rng.Next(3000) - 1500, CPunchPoint::CIRCLE3);
+            for (int i = 0; i < 3; ++i) {
+                const int y = rng.Next(3000) - 1500;
+                const int x = rng.Next(3000) - 1500;
+                pts.emplace_back(x, y, CPunchPoint::CIRCLE3);
+            }
         } else {
             const int n = 2 + rng.Next(9);
             int x = 0, y = 0;
@@ -285,19 +295,24 @@ TEST(StitchReference, CircleAndEllipseSamplesMatchLibraryEvaluation) {
         const int reach = 5 + rng.Next(std::min(scale, 5000));
         const double pitch = 1.0 + rng.Next(200) / 4.0;
         const bool ccw = rng.Next(2) == 1;
-        const std::vector<CPunchPoint> circle = {
-            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::CIRCLE),
-            CPunchPoint(cx, cy, CPunchPoint::CIRCLE)};
+        // The y of a point is drawn before its x, as in RandomOutlinesAndRepitching.
+        const int py = cy + rng.Next(2 * reach + 1) - reach;
+        const int px = cx + rng.Next(2 * reach + 1) - reach;
+        const std::vector<CPunchPoint> circle = {CPunchPoint(px, py, CPunchPoint::CIRCLE),
+                                                 CPunchPoint(cx, cy, CPunchPoint::CIRCLE)};
         const int mode = rng.Next(2) ? PRI_PITCH : PRI_POINT;
         std::vector<CPoint> sampled;
         if (SampleCircle(circle, pitch, mode, ccw, 2'000'000, sampled) == err::SUCCESS) {
             ASSERT_EQ(sampled, CircleByLibrary(circle, pitch, mode, ccw)) << "circle " << c;
             ++compared;
         }
-        const std::vector<CPunchPoint> ellipse = {
-            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::ELLIPSE),
-            CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
-            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::ELLIPSE)};
+        const int ay = cy + rng.Next(2 * reach + 1) - reach;
+        const int ax = cx + rng.Next(2 * reach + 1) - reach;
+        const int by = cy + rng.Next(2 * reach + 1) - reach;
+        const int bx = cx + rng.Next(2 * reach + 1) - reach;
+        const std::vector<CPunchPoint> ellipse = {CPunchPoint(ax, ay, CPunchPoint::ELLIPSE),
+                                                  CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
+                                                  CPunchPoint(bx, by, CPunchPoint::ELLIPSE)};
         sampled.clear();
         if (SampleEllipse(ellipse, pitch, ccw, sampled) == err::SUCCESS) {
             ASSERT_EQ(sampled, EllipseByLibrary(ellipse, pitch, ccw)) << "ellipse " << c;
