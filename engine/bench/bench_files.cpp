@@ -1,11 +1,11 @@
 // Saving and opening a program of 100,000 needle points as EMB and SEW through the editor.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "editor/program_editor.h"
 #include "file/emb_file.h"

@@ -12,7 +12,6 @@
 #define QOR_BENCH_BLOCK_SIZE(p) 0LL
 #endif
 
-
 namespace {
 std::atomic<long long> g_allocations{0};
 std::atomic<long long> g_bytes{0};
@@ -21,8 +20,7 @@ std::atomic<long long> g_peak{0};
 void Held(long long delta) {
     const long long now = g_bytes.fetch_add(delta, std::memory_order_relaxed) + delta;
     long long peak = g_peak.load(std::memory_order_relaxed);
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {}
 }
 }  // namespace
 

@@ -166,8 +166,8 @@
 // QORLIB_PARAMETERS(params...)  the declaration's parameter list: const CPoint& vector, int axis
 // QORLIB_ARGUMENTS(params...)   the names, to pass them on: vector, axis
 // QORLIB_PAGE_NAMES(params...)  the names in the page's type errors, each followed by a comma
-#define QORLIB_PARAMETERS(...) QORLIB_DROP_FIRST(~ QORLIB_FOR_EACH(QORLIB_PARAMETER_, __VA_ARGS__))
-#define QORLIB_ARGUMENTS(...) QORLIB_DROP_FIRST(~ QORLIB_FOR_EACH(QORLIB_ARGUMENT_, __VA_ARGS__))
+#define QORLIB_PARAMETERS(...) QORLIB_DROP_FIRST(~QORLIB_FOR_EACH(QORLIB_PARAMETER_, __VA_ARGS__))
+#define QORLIB_ARGUMENTS(...) QORLIB_DROP_FIRST(~QORLIB_FOR_EACH(QORLIB_ARGUMENT_, __VA_ARGS__))
 #define QORLIB_PAGE_NAMES(...) QORLIB_FOR_EACH(QORLIB_PAGE_NAME_, __VA_ARGS__)
 
 #define QORLIB_PARAMETER_(type, name, ...) , type name

@@ -37,14 +37,15 @@ COutline Polyline(const std::vector<CPoint>& pts, bool closed = false) {
 COutline Circle(const CPoint& onCircle, const CPoint& centre) {
     COutline o;
     EXPECT_EQ(BuildOutline(o, {CPunchPoint(onCircle, CPunchPoint::CIRCLE), CPunchPoint(centre, CPunchPoint::CIRCLE)},
-                      CSewingProperty(), TestMachine(), nullptr, false),
+                           CSewingProperty(), TestMachine(), nullptr, false),
               err::SUCCESS);
     return o;
 }
 
 COutline Stitches(const std::vector<CPoint>& pts) {
     std::vector<CNeedlePoint> needles;
-    for (const auto& p : pts) needles.emplace_back(p.x, p.y, needles.empty() ? CNeedlePoint::ATTR_NONE : CNeedlePoint::STITCH);
+    for (const auto& p : pts)
+        needles.emplace_back(p.x, p.y, needles.empty() ? CNeedlePoint::ATTR_NONE : CNeedlePoint::STITCH);
     COutline o;
     EXPECT_EQ(o.BuildStitchOutline(needles, CSewingProperty(), TestMachine()), err::SUCCESS);
     return o;
@@ -118,6 +119,7 @@ TEST_P(NextInputAnchor, FollowsTheInsertionPlace) {
     EXPECT_EQ(in.NextInputAnchor(list, CPoint(-50, -50)), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, NextInputAnchor,
     ::testing::Values(
@@ -142,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"NeedlePointBefore", APPEND_INSERT, INSERT_NEEDLE_POINT, {2, -1}, {500, 0}},
         AnchorCase{"NeedlePointOfAnEmptyOutline", APPEND_INSERT, INSERT_NEEDLE_POINT, {3, 0}, {1080, 0}}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(NextInputAnchorEdges, EmptyProgramAndAppendToEnd) {
     CDataInput in(TestMachine());
@@ -613,6 +616,7 @@ constexpr auto Ci = CPunchPoint::CIRCLE;
 constexpr auto C3 = CPunchPoint::CIRCLE3;
 constexpr auto El = CPunchPoint::ELLIPSE;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, InputShapes,
     ::testing::Values(
@@ -646,6 +650,7 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == '-') ch = '_';
         return s;
     });
+// clang-format on
 
 TEST(InputPath, StitchFeedAndBasteNeedlePoints) {
     struct Case {
@@ -895,9 +900,10 @@ namespace {
 
 COutline ArcPolyline() {
     COutline o;
-    EXPECT_EQ(BuildOutline(o, {CPunchPoint(0, 0, CPunchPoint::ATTR_NONE), CPunchPoint(100, 100, CPunchPoint::ARC),
-                       CPunchPoint(200, 0, CPunchPoint::ARC), CPunchPoint(300, 0, CPunchPoint::LINE)},
-                      CSewingProperty(), TestMachine(), nullptr, false),
+    EXPECT_EQ(BuildOutline(o,
+                           {CPunchPoint(0, 0, CPunchPoint::ATTR_NONE), CPunchPoint(100, 100, CPunchPoint::ARC),
+                            CPunchPoint(200, 0, CPunchPoint::ARC), CPunchPoint(300, 0, CPunchPoint::LINE)},
+                           CSewingProperty(), TestMachine(), nullptr, false),
               err::SUCCESS);
     return o;
 }
@@ -1023,8 +1029,7 @@ TEST(Seams, ConnectedRoundTripOfAnOpenLineIsOneOutline) {
     COutlineList out;
     ASSERT_EQ(in.MakeMultipleSeam(o, TestMachine(), out), err::SUCCESS);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(PunchPositions(out[0]),
-              (std::vector<CPoint>{{0, 0}, {400, 0}, {400, 40}, {0, 40}, {0, 80}, {400, 80}}));
+    EXPECT_EQ(PunchPositions(out[0]), (std::vector<CPoint>{{0, 0}, {400, 0}, {400, 40}, {0, 40}, {0, 80}, {400, 80}}));
     EXPECT_EQ(out[0].subType, COutline::SUBTYPE_POLYLINE_OPEN);
     EXPECT_EQ(out[0].needlePoints.front().Position(), CPoint(0, 0));
     EXPECT_EQ(out[0].needlePoints.back().Position(), CPoint(400, 80));

@@ -180,7 +180,8 @@ TEST_F(DxfEzdxfDrawings, EveryTruncationOfARealDrawingIsRefusedCleanly) {
     ASSERT_NE(eof, std::string::npos);
     for (size_t cut = 0; cut < eof; cut += 97) {
         CDxfFile f;
-        EXPECT_EQ(f.ReadData(std::vector<uint8_t>(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut))), -1) << cut;
+        EXPECT_EQ(f.ReadData(std::vector<uint8_t>(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut))), -1)
+            << cut;
     }
     CDxfFile whole;
     EXPECT_EQ(whole.ReadData(std::vector<uint8_t>(text.begin(), text.end())), 0);
@@ -236,7 +237,8 @@ TEST_F(DxfEzdxfDrawings, EveryDrawingImports) {
         const std::string file = kDir + "/" + m["file"].get<std::string>();
         SCOPED_TRACE(file);
         CDxfOptions options;
-        for (const CDxfLayerInfo& l : editor.GetDxfLayerInfo(file)) options.selectedLayers.push_back({l.name, l.name == "GUIDE"});
+        for (const CDxfLayerInfo& l : editor.GetDxfLayerInfo(file))
+            options.selectedLayers.push_back({l.name, l.name == "GUIDE"});
         options.doMoveToCenter = true;
         options.extractPerLayerOutlines = true;
         CDxfExtraction ex;

@@ -35,14 +35,26 @@ inline bool EnterOutline(int i) {
     std::string type;
     std::vector<CPoint> pts;
     switch (kind) {
-        case 0: type = "rectangle"; pts = {{x, y}, {x + 1200, y}, {x + 600, y + 780}}; break;
-        case 1: type = "circle-radius"; pts = {{x, y}, {x + 637, y}}; break;
+        case 0:
+            type = "rectangle";
+            pts = {{x, y}, {x + 1200, y}, {x + 600, y + 780}};
+            break;
+        case 1:
+            type = "circle-radius";
+            pts = {{x, y}, {x + 637, y}};
+            break;
         case 2:
             type = "curve";
             pts = {{x, y}, {x + 700, y + 300}, {x + 1400, y}, {x + 2100, y + 300}, {x + 2800, y}, {x + 2800, y + 900}};
             break;
-        case 3: type = "line"; pts = {{x, y}, {x + 2000, y}}; break;
-        default: type = "ellipse"; pts = {{x - 800, y}, {x + 800, y}, {x, y + 480}}; break;
+        case 3:
+            type = "line";
+            pts = {{x, y}, {x + 2000, y}};
+            break;
+        default:
+            type = "ellipse";
+            pts = {{x - 800, y}, {x + 800, y}, {x, y + 480}};
+            break;
     }
     return QorLib::InputData(type, pts) == err::SUCCESS;
 }

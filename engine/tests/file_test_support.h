@@ -165,7 +165,8 @@ inline std::string DescribeOutline(const COutline& o) {
     for (int i = 0; i < __NUM_SEWING_PROPERTY; ++i) s << " " << o.sewingProperty.Get(i);
     s << " single " << o.sewingProperty.singleWidthFlag << "/" << o.sewingProperty.singleWidth << " u "
       << o.sewingProperty.unindexedValue << " pp";
-    for (const auto& p : o.punchPoints) s << " (" << p.x << "," << p.y << " " << p.attr << " " << p.tangentX << "," << p.tangentY << ")";
+    for (const auto& p : o.punchPoints)
+        s << " (" << p.x << "," << p.y << " " << p.attr << " " << p.tangentX << "," << p.tangentY << ")";
     s << " np";
     for (const auto& p : o.needlePoints) {
         s << " (" << p.x << "," << p.y << " " << p.attr;

@@ -153,8 +153,8 @@ TEST(CurveFit, ThePointLimitHolds) {
     EXPECT_FALSE(AppendCurveAsSplines(arc, 0.2, 5, run));
     EXPECT_LE(run.size(), 5u);
     // A curve that stays on one grid point gives that point alone.
-    const CFunctionCurve dot([](double u) { return CPointD(7.1 + 0.1 * u, 3.0); }, [](double) { return CPointD(0.1, 0.0); },
-                             {0.0, 1.0});
+    const CFunctionCurve dot([](double u) { return CPointD(7.1 + 0.1 * u, 3.0); },
+                             [](double) { return CPointD(0.1, 0.0); }, {0.0, 1.0});
     run.clear();
     ASSERT_TRUE(AppendCurveAsSplines(dot, 0.2, 5, run));
     ASSERT_EQ(run.size(), 1u);

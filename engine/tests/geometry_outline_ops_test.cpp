@@ -22,8 +22,8 @@ CPunchPoint P(int x, int y, EPunchPointAttr a) { return CPunchPoint(x, y, a); }
 void ExpectPoints(const PPs& got, const PPs& want, const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].Position(), want[i].Position()) << what << " point " << i << ": " << got[i].x << ", "
-                                                         << got[i].y;
+        EXPECT_EQ(got[i].Position(), want[i].Position())
+            << what << " point " << i << ": " << got[i].x << ", " << got[i].y;
         EXPECT_EQ(got[i].attr, want[i].attr) << what << " point " << i;
     }
 }
@@ -40,6 +40,7 @@ COutline Built(const PPs& points, bool closed) {
 // ---------------------------------------------------------------- offsets
 
 TEST(OutlineOffset, EachShapeByItsFirstAttribute) {
+    // clang-format off
     struct Case {
         const char* name;
         PPs in;
@@ -49,36 +50,100 @@ TEST(OutlineOffset, EachShapeByItsFirstAttribute) {
         EErrorCode rc;
         PPs out;
     } cases[] = {
+        // clang-format on
         {"too few points", {P(0, 0, LINE)}, 10, INLEFT, false, err::FAIL_NO_AVAILABLE_POINT, {}},
-        {"ellipse inwards", {P(100, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 50, ELLIPSE)}, 10, INLEFT, false,
-         err::SUCCESS, {P(90, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 40, ELLIPSE)}},
-        {"ellipse outwards", {P(100, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 50, ELLIPSE)}, 10, OUTRIGHT, false,
-         err::SUCCESS, {P(110, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 60, ELLIPSE)}},
-        {"ellipse too small", {P(100, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 50, ELLIPSE)}, 41, INLEFT, false,
-         err::FAIL_TOO_SMALL_OUTLINE, {}},
+        {"ellipse inwards",
+         {P(100, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 50, ELLIPSE)},
+         10,
+         INLEFT,
+         false,
+         err::SUCCESS,
+         {P(90, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 40, ELLIPSE)}},
+        {"ellipse outwards",
+         {P(100, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 50, ELLIPSE)},
+         10,
+         OUTRIGHT,
+         false,
+         err::SUCCESS,
+         {P(110, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 60, ELLIPSE)}},
+        {"ellipse too small",
+         {P(100, 0, ELLIPSE), P(0, 0, ELLIPSE), P(0, 50, ELLIPSE)},
+         41,
+         INLEFT,
+         false,
+         err::FAIL_TOO_SMALL_OUTLINE,
+         {}},
         {"ellipse of two points", {P(100, 0, ELLIPSE), P(0, 0, ELLIPSE)}, 10, INLEFT, false, err::FAIL_INVALID_ARG, {}},
-        {"three-point circle, counter-clockwise", {P(100, 0, CIRCLE3), P(0, 100, CIRCLE3), P(-100, 0, CIRCLE3)}, 10,
-         INLEFT, false, err::SUCCESS, {P(90, 0, CIRCLE3), P(0, 90, CIRCLE3), P(-90, 0, CIRCLE3)}},
+        {"three-point circle, counter-clockwise",
+         {P(100, 0, CIRCLE3), P(0, 100, CIRCLE3), P(-100, 0, CIRCLE3)},
+         10,
+         INLEFT,
+         false,
+         err::SUCCESS,
+         {P(90, 0, CIRCLE3), P(0, 90, CIRCLE3), P(-90, 0, CIRCLE3)}},
         {"three-point circle, clockwise: INLEFT is still inwards",
-         {P(-100, 0, CIRCLE3), P(0, 100, CIRCLE3), P(100, 0, CIRCLE3)}, 10, INLEFT, false, err::SUCCESS,
+         {P(-100, 0, CIRCLE3), P(0, 100, CIRCLE3), P(100, 0, CIRCLE3)},
+         10,
+         INLEFT,
+         false,
+         err::SUCCESS,
          {P(-90, 0, CIRCLE3), P(0, 90, CIRCLE3), P(90, 0, CIRCLE3)}},
-        {"three-point circle outwards", {P(-100, 0, CIRCLE3), P(0, 100, CIRCLE3), P(100, 0, CIRCLE3)}, 10, OUTRIGHT,
-         false, err::SUCCESS, {P(-110, 0, CIRCLE3), P(0, 110, CIRCLE3), P(110, 0, CIRCLE3)}},
-        {"three-point circle of two points", {P(-100, 0, CIRCLE3), P(0, 100, CIRCLE3)}, 10, INLEFT, false,
-         err::FAIL_INVALID_ARG, {}},
-        {"collinear three-point circle", {P(0, 0, CIRCLE3), P(50, 0, CIRCLE3), P(100, 0, CIRCLE3)}, 10, INLEFT, false,
-         err::FAIL_TOO_SMALL_OUTLINE, {}},
-        {"circle inwards", {P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, 90, INLEFT, false, err::SUCCESS,
+        {"three-point circle outwards",
+         {P(-100, 0, CIRCLE3), P(0, 100, CIRCLE3), P(100, 0, CIRCLE3)},
+         10,
+         OUTRIGHT,
+         false,
+         err::SUCCESS,
+         {P(-110, 0, CIRCLE3), P(0, 110, CIRCLE3), P(110, 0, CIRCLE3)}},
+        {"three-point circle of two points",
+         {P(-100, 0, CIRCLE3), P(0, 100, CIRCLE3)},
+         10,
+         INLEFT,
+         false,
+         err::FAIL_INVALID_ARG,
+         {}},
+        {"collinear three-point circle",
+         {P(0, 0, CIRCLE3), P(50, 0, CIRCLE3), P(100, 0, CIRCLE3)},
+         10,
+         INLEFT,
+         false,
+         err::FAIL_TOO_SMALL_OUTLINE,
+         {}},
+        {"circle inwards",
+         {P(100, 0, CIRCLE), P(0, 0, CIRCLE)},
+         90,
+         INLEFT,
+         false,
+         err::SUCCESS,
          {P(10, 0, CIRCLE), P(0, 0, CIRCLE)}},
         {"circle too small", {P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, 91, INLEFT, false, err::FAIL_TOO_SMALL_OUTLINE, {}},
-        {"circle outwards", {P(60, 80, CIRCLE), P(0, 0, CIRCLE)}, 10, OUTRIGHT, false, err::SUCCESS,
+        {"circle outwards",
+         {P(60, 80, CIRCLE), P(0, 0, CIRCLE)},
+         10,
+         OUTRIGHT,
+         false,
+         err::SUCCESS,
          {P(66, 88, CIRCLE), P(0, 0, CIRCLE)}},
-        {"clockwise square, closed: inside", kCwSquare, 10, INLEFT, true, err::SUCCESS,
+        {"clockwise square, closed: inside",
+         kCwSquare,
+         10,
+         INLEFT,
+         true,
+         err::SUCCESS,
          {P(10, 10, NONE), P(10, 90, LINE), P(90, 90, LINE), P(90, 10, LINE), P(10, 10, LINE)}},
-        {"clockwise square, open: left of travel", kCwSquare, 10, INLEFT, false, err::SUCCESS,
+        {"clockwise square, open: left of travel",
+         kCwSquare,
+         10,
+         INLEFT,
+         false,
+         err::SUCCESS,
          {P(-10, -10, NONE), P(-10, 110, LINE), P(110, 110, LINE), P(110, -10, LINE), P(-10, -10, LINE)}},
         {"closed square given open-ended",
-         {P(0, 0, NONE), P(0, 100, LINE), P(100, 100, LINE), P(100, 0, LINE)}, 10, INLEFT, true, err::SUCCESS,
+         {P(0, 0, NONE), P(0, 100, LINE), P(100, 100, LINE), P(100, 0, LINE)},
+         10,
+         INLEFT,
+         true,
+         err::SUCCESS,
          {P(10, 10, NONE), P(10, 90, LINE), P(90, 90, LINE), P(90, 10, LINE), P(10, 10, LINE)}},
     };
     for (const auto& c : cases) {
@@ -99,15 +164,15 @@ TEST(OutlineOffset, BuildOffsetMakesTheOffsetOutline) {
     EXPECT_FALSE(o.needlePoints.empty());
 
     COutline c;
-    ASSERT_EQ(BuildOffsetOutline(c, {P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, CSewingProperty(), CMachine(), nullptr, false, 10,
-                            OUTRIGHT),
+    ASSERT_EQ(BuildOffsetOutline(c, {P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, CSewingProperty(), CMachine(), nullptr, false,
+                                 10, OUTRIGHT),
               err::SUCCESS);
     EXPECT_EQ(c.subType, COutline::SUBTYPE_CIRCLE);
     EXPECT_EQ(c.outlineMask, CRect(-110, 110, 110, -110));
 
     COutline failed;
-    EXPECT_EQ(BuildOffsetOutline(failed, {P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, CSewingProperty(), CMachine(), nullptr, false,
-                                 95, INLEFT),
+    EXPECT_EQ(BuildOffsetOutline(failed, {P(100, 0, CIRCLE), P(0, 0, CIRCLE)}, CSewingProperty(), CMachine(), nullptr,
+                                 false, 95, INLEFT),
               err::FAIL_TOO_SMALL_OUTLINE);
     EXPECT_TRUE(failed.punchPoints.empty());
 }
@@ -131,6 +196,7 @@ TEST(OutlineDivide, DoesNothingOutsideAPolylineInterior) {
 }
 
 TEST(OutlineDivide, SplitsIntoTwoOpenPolylines) {
+    // clang-format off
     struct Case {
         const char* name;
         PPs in;
@@ -138,26 +204,49 @@ TEST(OutlineDivide, SplitsIntoTwoOpenPolylines) {
         int k;
         PPs first, second;
     } cases[] = {
-        {"lines", {P(0, 0, NONE), P(100, 0, LINE), P(100, 100, LINE), P(200, 100, LINE)}, false, 1,
-         {P(0, 0, NONE), P(100, 0, LINE)}, {P(100, 0, NONE), P(100, 100, LINE), P(200, 100, LINE)}},
-        {"closed square", kCwSquare, true, 2, {P(0, 0, NONE), P(0, 100, LINE), P(100, 100, LINE)},
+        // clang-format on
+        {"lines",
+         {P(0, 0, NONE), P(100, 0, LINE), P(100, 100, LINE), P(200, 100, LINE)},
+         false,
+         1,
+         {P(0, 0, NONE), P(100, 0, LINE)},
+         {P(100, 0, NONE), P(100, 100, LINE), P(200, 100, LINE)}},
+        {"closed square",
+         kCwSquare,
+         true,
+         2,
+         {P(0, 0, NONE), P(0, 100, LINE), P(100, 100, LINE)},
          {P(100, 100, NONE), P(100, 0, LINE), P(0, 0, LINE)}},
         {"on-arc point: the arc is halved",
-         {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC), P(-100, -100, LINE)}, false, 1,
+         {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC), P(-100, -100, LINE)},
+         false,
+         1,
          {P(100, 0, NONE), P(71, 71, ARC), P(0, 100, ARC)},
          {P(0, 100, NONE), P(-71, 71, ARC), P(-100, 0, ARC), P(-100, -100, LINE)}},
-        {"end of an arc", {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC), P(-100, -100, LINE)}, false, 2,
-         {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC)}, {P(-100, 0, NONE), P(-100, -100, LINE)}},
+        {"end of an arc",
+         {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC), P(-100, -100, LINE)},
+         false,
+         2,
+         {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC)},
+         {P(-100, 0, NONE), P(-100, -100, LINE)}},
         {"second arc of a pair of arcs",
-         {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC), P(0, -100, ARC), P(100, 0, ARC), P(200, 0, LINE)}, false,
-         3, {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC), P(-71, -71, ARC), P(0, -100, ARC)},
+         {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC), P(0, -100, ARC), P(100, 0, ARC), P(200, 0, LINE)},
+         false,
+         3,
+         {P(100, 0, NONE), P(0, 100, ARC), P(-100, 0, ARC), P(-71, -71, ARC), P(0, -100, ARC)},
          {P(0, -100, NONE), P(71, -71, ARC), P(100, 0, ARC), P(200, 0, LINE)}},
         {"spline end before its NONE point",
-         {P(0, 0, NONE), P(100, 0, SPLINE), P(200, 0, SPLINE), P(200, 0, NONE), P(200, 100, LINE)}, false, 2,
-         {P(0, 0, NONE), P(100, 0, SPLINE), P(200, 0, SPLINE)}, {P(200, 0, NONE), P(200, 100, LINE)}},
+         {P(0, 0, NONE), P(100, 0, SPLINE), P(200, 0, SPLINE), P(200, 0, NONE), P(200, 100, LINE)},
+         false,
+         2,
+         {P(0, 0, NONE), P(100, 0, SPLINE), P(200, 0, SPLINE)},
+         {P(200, 0, NONE), P(200, 100, LINE)}},
         {"at the NONE point after a spline",
-         {P(0, 0, NONE), P(100, 0, SPLINE), P(200, 0, SPLINE), P(200, 0, NONE), P(200, 100, LINE)}, false, 3,
-         {P(0, 0, NONE), P(100, 0, SPLINE), P(200, 0, SPLINE)}, {P(200, 0, NONE), P(200, 100, LINE)}},
+         {P(0, 0, NONE), P(100, 0, SPLINE), P(200, 0, SPLINE), P(200, 0, NONE), P(200, 100, LINE)},
+         false,
+         3,
+         {P(0, 0, NONE), P(100, 0, SPLINE), P(200, 0, SPLINE)},
+         {P(200, 0, NONE), P(200, 100, LINE)}},
     };
     for (const auto& c : cases) {
         const COutline o = Built(c.in, c.closed);

@@ -90,11 +90,13 @@ TEST_F(Addressing, SetIndexLandsOnAnExistingNeedlePoint) {
         CPointIndex in, cursor;
         bool atStart, atEnd;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{-1, 0}, {-1, 0}, true, false},   {{-7, 3}, {-1, 0}, true, false}, {{0, 1}, {0, 1}, false, false},
         {{0, -5}, {0, 0}, false, false},   {{0, 99}, {0, 2}, false, false}, {{1, 1}, {0, 1}, false, false},
         {{2, 0}, {2, 0}, false, false},    {{2, 1}, {2, 1}, false, true},   {{9, 0}, {2, 1}, false, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         seek.SetIndex(list, c.in);
         EXPECT_EQ(seek.GetCursor(), c.cursor) << c.in.outline << "," << c.in.point;
@@ -147,8 +149,8 @@ TEST_F(Addressing, NeedlePointAtGivesCopiesAndTheStartPoint) {
     ASSERT_TRUE(CNeedlePointSeek::NeedlePointAt(l, CPoint(), CPointIndex(0, 1), np));
     EXPECT_EQ(np.Position(), CPoint(10, 0));
     EXPECT_TRUE(np.HasCode(Code::TRIM));
-    for (const CPointIndex& bad : {CPointIndex(0, 3), CPointIndex(0, -1), CPointIndex(1, 0), CPointIndex(3, 0),
-                                   CPointIndex(-2, 0)})
+    for (const CPointIndex& bad :
+         {CPointIndex(0, 3), CPointIndex(0, -1), CPointIndex(1, 0), CPointIndex(3, 0), CPointIndex(-2, 0)})
         EXPECT_FALSE(CNeedlePointSeek::NeedlePointAt(l, CPoint(), bad, np)) << bad.outline << "," << bad.point;
 }
 
@@ -159,6 +161,7 @@ TEST_F(Addressing, RevalidateMovesTheCursorOntoTheNewList) {
         COutlineList outlines;
         CPointIndex after;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{2, 1}, {Line(3)}, {0, 1}},                     // outline gone: the last outline
         {{1, 0}, {Line(3), COutline()}, {0, 2}},         // guide: back to the last point before it
@@ -167,6 +170,7 @@ TEST_F(Addressing, RevalidateMovesTheCursorOntoTheNewList) {
         {{0, 1}, {}, {-1, 0}},
         {{-1, 0}, {Line(4)}, {-1, 0}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         e.SetPosition(list, CPointIndex(0, 0));
         const COutlineList big{Line(6), Line(6), Line(6)};
@@ -223,10 +227,12 @@ TEST(NeedlePointEditState, ChangingStateKeepsTheSelectionOnlyForDeleteAndMove) {
         int from, to;
         bool kept;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {0, 1, true}, {0, 2, true}, {1, 2, true}, {1, 3, false}, {2, 4, false},
         {1, 7, false}, {7, 7, true}, {3, 3, true}, {6, 8, false}, {4, 0, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         CNeedlePointEdit e;
         e.SetState(c.from);
@@ -244,7 +250,7 @@ TEST(NeedlePointEditState, NothingSelectedOrNothingToEditDoesNothing) {
     EXPECT_EQ(e.Run(1, COutlineList(), {{-1, 0}}), err::DONE_NOTHING);
     EXPECT_EQ(e.Run(0, l, {{0, 1}}), err::DONE_NOTHING);
     EXPECT_EQ(e.Run(8, l, {{0, 1}}), err::DONE_NOTHING);
-    EXPECT_EQ(e.Run(1, l, {{5, 1}}), err::DONE_NOTHING);  // outline past the end: ignored
+    EXPECT_EQ(e.Run(1, l, {{5, 1}}), err::DONE_NOTHING);   // outline past the end: ignored
     EXPECT_EQ(e.Run(3, l, {{-1, 0}}), err::DONE_NOTHING);  // the start point takes no new point
 }
 
@@ -276,6 +282,7 @@ TEST(DeleteNeedlePoints, RemovesTheSelectedPoints) {
         std::string after;
         EErrorCode rc;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"middle", {{0, 1}}, "[0,0 20,0 30,0 ][100,0 110,0 120,0 ]", err::SUCCESS},
         {"first", {{0, 0}}, "[10,0 20,0 30,0 ][100,0 110,0 120,0 ]", err::SUCCESS},
@@ -286,6 +293,7 @@ TEST(DeleteNeedlePoints, RemovesTheSelectedPoints) {
         {"bad index", {{0, 1}, {0, 9}}, "", err::FAIL},
         {"negative index", {{0, -1}}, "", err::FAIL},
     };
+    // clang-format on
     const COutlineList l{Line(4), Line(3, 100)};
     for (const auto& c : cases) {
         Edit e;
@@ -742,6 +750,7 @@ TEST_F(NeedleEditor, EveryEditIsOneHistoryEntry) {
         std::string name;
         std::function<EErrorCode()> call;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"delete", [] { return QorLib::DeleteNeedlePoints({CPointIndex(0, 1), CPointIndex(1, 2)}); }},
         {"move", [] { return QorLib::MoveNeedlePoints({CPointIndex(1, 1)}, CPoint(3, 4)); }},
@@ -752,6 +761,7 @@ TEST_F(NeedleEditor, EveryEditIsOneHistoryEntry) {
         {"back tack", [] { return QorLib::SetBackTackOnNeedlePoint(CPointIndex(0, 3), CNeedleBackTack{1, 2}); }},
         {"set code", [] { return QorLib::SetCode(1, 2, Code::TRIM, 0, 0); }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SetUp();
         EXPECT_EQ(c.call(), err::SUCCESS) << c.name;
@@ -766,6 +776,7 @@ TEST_F(NeedleEditor, NothingDoneOrFailedCommitsNothing) {
         std::function<EErrorCode()> call;
         EErrorCode rc;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"delete nothing", [] { return QorLib::DeleteNeedlePoints({}); }, err::DONE_NOTHING},
         {"delete past the end", [] { return QorLib::DeleteNeedlePoints({CPointIndex(0, 9)}); }, err::FAIL},
@@ -783,6 +794,7 @@ TEST_F(NeedleEditor, NothingDoneOrFailedCommitsNothing) {
         {"data too wide", [] { return QorLib::SetCode(0, 1, Code::SEWING_SPEED, 70000, 0); }, err::FAIL_INVALID_ARG},
         {"move out of range", [] { return QorLib::MoveNeedlePoints({CPointIndex(0, 1)}, CPoint(2147483647, 0)); }, err::FAIL_NEEDLEPOINT_OUT_OF_RANGE},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SetUp();
         EXPECT_EQ(c.call(), c.rc) << c.name;
@@ -804,7 +816,8 @@ TEST_F(NeedleEditor, StartPointInASelection) {
     EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0)}, CPoint(0, -2147483647 - 1)), err::SUCCESS);
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
     ed->History().SetStartPoint(CPoint(0, -1), false);
-    EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0)}, CPoint(0, -2147483647 - 1)), err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
+    EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0)}, CPoint(0, -2147483647 - 1)),
+              err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
     EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, -1));
     // Deleting: the start point goes to the first needle point of the new program.
     EXPECT_EQ(QorLib::DeleteNeedlePoints({CPointIndex(-1, 0), CPointIndex(0, 0)}), err::SUCCESS);

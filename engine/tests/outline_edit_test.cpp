@@ -35,9 +35,7 @@ COutline Polyline(const std::vector<CPoint>& points, bool closed = false) {
 }
 
 // The two-segment polyline (500 k, 0) - (500 k + 100, 0) - (500 k + 100, 50): outline number k.
-COutline Numbered(int k) {
-    return Polyline({CPoint(500 * k, 0), CPoint(500 * k + 100, 0), CPoint(500 * k + 100, 50)});
-}
+COutline Numbered(int k) { return Polyline({CPoint(500 * k, 0), CPoint(500 * k + 100, 0), CPoint(500 * k + 100, 50)}); }
 
 COutline Stitches(const std::vector<CPoint>& points) {
     std::vector<CNeedlePoint> pts;
@@ -123,6 +121,7 @@ TEST(OutlineSelection, IgnoresOutOfRangeAndDuplicatesAndSorts) {
         std::vector<int> given;
         std::vector<int> taken;
     };
+    // clang-format off
     const Case cases[] = {
         {{}, {}},
         {{-1, 4, 99}, {}},
@@ -130,6 +129,7 @@ TEST(OutlineSelection, IgnoresOutOfRangeAndDuplicatesAndSorts) {
         {{3, 0, 2}, {0, 2, 3}},
         {{1, -5, 1, 4, 0}, {0, 1}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Ed().OutlineEdit().SetSelection(c.given, Outlines());
         EXPECT_EQ(Ed().OutlineEdit().GetSelection(), c.taken);
@@ -222,6 +222,7 @@ TEST(OutlineDelete, AllOutlinesLeaveAnEmptyProgram) {
 TEST(OutlineNothingToDo, CommitsNoHistoryEntry) {
     InitDefault();
     CommitNumbered(3);
+    // clang-format off
     const std::vector<std::pair<std::string, std::function<EErrorCode()>>> ops = {
         {"delete no valid index", [] { return QorLib::DeleteOutlines({5, -1}); }},
         {"rotate 0 degrees", [] { return QorLib::RotateOutlines({0}, 0, CPoint(), 0.0); }},
@@ -237,6 +238,7 @@ TEST(OutlineNothingToDo, CommitsNoHistoryEntry) {
         {"guides of nothing", [] { return QorLib::ConvertOutlinesToGuide({}); }},
         {"guides to outlines with stitches", [] { return QorLib::ConvertGuideToOutlines({0, 1}); }},
     };
+    // clang-format on
     for (const auto& [name, op] : ops) {
         const int entry = Entry();
         EXPECT_EQ(op(), err::DONE_NOTHING) << name;
@@ -292,7 +294,8 @@ TEST(OutlineReference, RotationCentreFromTheUnionMaskKeepsHalves) {
         int mode;
         double x, y;
     };
-    const Case cases[] = {{1, 2.5, 2.5}, {2, 2.5, 5}, {3, 2.5, 0}, {4, 0, 5}, {5, 0, 0}, {6, 5, 5}, {7, 5, 0}, {0, 0, 0}};
+    const Case cases[] = {{1, 2.5, 2.5}, {2, 2.5, 5}, {3, 2.5, 0}, {4, 0, 5},
+                          {5, 0, 0},     {6, 5, 5},   {7, 5, 0},   {0, 0, 0}};
     for (const auto& c : cases) {
         ASSERT_EQ(QorLib::RotateOutlines({0, 1, 2}, c.mode, CPoint(), 90.0), err::SUCCESS) << c.mode;
         EXPECT_EQ(Ed().OutlineEdit().GetProperty().center.x, c.x) << c.mode;
@@ -585,7 +588,8 @@ TEST(OutlineTransform, ScaleBeyondTheOutlinePitchFails) {
         double sx, sy;
         EErrorCode rc;
     };
-    const Case cases[] = {{2.54, 1.0, err::SUCCESS}, {2.55, 1.0, err::FAIL_PITCH_OVER}, {1.0, 2.6, err::FAIL_PITCH_OVER}};
+    const Case cases[] = {
+        {2.54, 1.0, err::SUCCESS}, {2.55, 1.0, err::FAIL_PITCH_OVER}, {1.0, 2.6, err::FAIL_PITCH_OVER}};
     for (const auto& c : cases) {
         const int entry = Entry();
         EXPECT_EQ(QorLib::ScaleOutlines({0}, c.sx, c.sy, CENTER_ORIGIN, CPoint()), c.rc) << c.sx;
@@ -763,6 +767,7 @@ TEST(OutlineBackTack, StitchDataGetBackTacksOnTheirPoints) {
         std::vector<CPoint> result;
     };
     const CPoint p0(0, 0), p1(10, 0), p2(20, 0), p3(30, 0);
+    // clang-format off
     const Case cases[] = {
         {{V_BACK, 2, BACKTACK_NONE, 3}, {p2, p1, p0, p1, p2, p3}},
         {{N_BACK, 1, BACKTACK_NONE, 3}, {p0, p1, p0, p1, p2, p3}},
@@ -772,6 +777,7 @@ TEST(OutlineBackTack, StitchDataGetBackTacksOnTheirPoints) {
         {{OVERLAP, 2, OVERLAP, 2}, {p0, p1, p2, p3}},                  // open: nothing
         {{BACKTACK_NONE, 3, BACKTACK_NONE, 3}, {p0, p1, p2, p3}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         COutline o = Stitches({p0, p1, p2, p3});
         o.type = COutline::TYPE_VIRTUAL;
@@ -786,7 +792,8 @@ TEST(OutlineBackTack, StitchDataGetBackTacksOnTheirPoints) {
         EXPECT_EQ(Positions(o.needlePoints), c.result);
         EXPECT_EQ(o.needlePoints.front().attr, CNeedlePoint::ATTR_NONE);
         for (size_t i = 1; i < o.needlePoints.size(); ++i) EXPECT_EQ(o.needlePoints[i].attr, CNeedlePoint::STITCH);
-        for (size_t i = 0; i < o.needlePoints.size(); ++i) EXPECT_EQ(o.needlePoints[i].needlePointIndex, static_cast<int>(i));
+        for (size_t i = 0; i < o.needlePoints.size(); ++i)
+            EXPECT_EQ(o.needlePoints[i].needlePointIndex, static_cast<int>(i));
         EXPECT_TRUE(o.sewingProperty == before);  // stitch data keep their property
         // Copies lose their codes; the original point keeps its TENSION.
         int tensions = 0;
@@ -832,7 +839,8 @@ TEST(OutlineConcat, SingleOutlines) {
     ASSERT_EQ(QorLib::ConcatOutlines({1}), err::SUCCESS);
     const COutline& closed = Outlines()[1];
     EXPECT_EQ(closed.subType, COutline::SUBTYPE_POLYLINE_CLOSE);
-    EXPECT_EQ(PunchPositions(closed), (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(100, 100), CPoint(0, 0)}));
+    EXPECT_EQ(PunchPositions(closed),
+              (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(100, 100), CPoint(0, 0)}));
     EXPECT_EQ(closed.punchPoints.back().attr, CPunchPoint::LINE);
     EXPECT_EQ(Ed().OutlineEdit().GetCurrentOutline(), 1);
     ASSERT_EQ(QorLib::ConcatOutlines({2}), err::SUCCESS);
@@ -873,8 +881,8 @@ TEST(OutlineConcat, JoinsPolylinesInSelectionOrder) {
     const COutline& j = Outlines()[0];
     EXPECT_EQ(j.subType, COutline::SUBTYPE_POLYLINE_OPEN);
     // The shared point (100, 0) is kept once; the jump to (300, 300) becomes a straight segment.
-    EXPECT_EQ(PunchPositions(j),
-              (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(100, 100), CPoint(300, 300), CPoint(400, 300)}));
+    EXPECT_EQ(PunchPositions(j), (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(100, 100), CPoint(300, 300),
+                                                      CPoint(400, 300)}));
     EXPECT_EQ(j.punchPoints[3].attr, CPunchPoint::LINE);
     EXPECT_TRUE(j.sewingProperty == s);
     EXPECT_EQ(StartXs(), (std::vector<int>{0, 1500}));
@@ -906,11 +914,11 @@ TEST(OutlineConcat, SplineJoints) {
         return o;
     };
     const COutline lineEnd = spline({CPunchPoint(0, 0), CPunchPoint(100, 0, CPunchPoint::LINE)});
-    const COutline splineEnd = spline({CPunchPoint(0, 0), CPunchPoint(50, 50, CPunchPoint::SPLINE),
-                                       CPunchPoint(100, 0, CPunchPoint::SPLINE)});
-    const COutline splineStart = spline({CPunchPoint(100, 0, CPunchPoint::ATTR_NONE, 0, 20000),
-                                         CPunchPoint(150, 50, CPunchPoint::SPLINE),
-                                         CPunchPoint(200, 0, CPunchPoint::SPLINE)});
+    const COutline splineEnd =
+        spline({CPunchPoint(0, 0), CPunchPoint(50, 50, CPunchPoint::SPLINE), CPunchPoint(100, 0, CPunchPoint::SPLINE)});
+    const COutline splineStart =
+        spline({CPunchPoint(100, 0, CPunchPoint::ATTR_NONE, 0, 20000), CPunchPoint(150, 50, CPunchPoint::SPLINE),
+                CPunchPoint(200, 0, CPunchPoint::SPLINE)});
     COutline out;
     ASSERT_EQ(ConcatenateOutlines({&lineEnd, &splineStart}, m, out), err::SUCCESS);
     ASSERT_EQ(out.punchPoints.size(), 4u);
@@ -937,12 +945,13 @@ TEST(OutlineConcat, JoinsStitchData) {
     ASSERT_EQ(Outlines().size(), 1u);
     const COutline& j = Outlines()[0];
     EXPECT_EQ(j.type, COutline::TYPE_VIRTUAL);
-    EXPECT_EQ(Positions(j.needlePoints), (std::vector<CPoint>{CPoint(0, 0), CPoint(10, 0), CPoint(20, 0), CPoint(421, 0),
-                                                               CPoint(430, 0), CPoint(430, 400), CPoint(440, 400)}));
+    EXPECT_EQ(Positions(j.needlePoints),
+              (std::vector<CPoint>{CPoint(0, 0), CPoint(10, 0), CPoint(20, 0), CPoint(421, 0), CPoint(430, 0),
+                                   CPoint(430, 400), CPoint(440, 400)}));
     // (20, 0) -> (421, 0) exceeds the machine's 400 in x; (430, 0) -> (430, 400) does not.
-    EXPECT_EQ(Attrs(j.needlePoints), (std::vector<int>{CNeedlePoint::ATTR_NONE, CNeedlePoint::STITCH, CNeedlePoint::STITCH,
-                                                        CNeedlePoint::FEED, CNeedlePoint::STITCH, CNeedlePoint::STITCH,
-                                                        CNeedlePoint::STITCH}));
+    EXPECT_EQ(Attrs(j.needlePoints),
+              (std::vector<int>{CNeedlePoint::ATTR_NONE, CNeedlePoint::STITCH, CNeedlePoint::STITCH, CNeedlePoint::FEED,
+                                CNeedlePoint::STITCH, CNeedlePoint::STITCH, CNeedlePoint::STITCH}));
     EXPECT_TRUE(j.needlePoints[1].HasCode(CNeedlePointCode::TENSION));
     EXPECT_TRUE(j.needlePoints[1].HasCode(CNeedlePointCode::SEWING_SPEED));
     EXPECT_EQ(j.sewingProperty.connectionType, CONNECT_RUNNING);
@@ -1141,9 +1150,11 @@ TEST(OutlineReorder, WholeOrders) {
         std::vector<int> order;
         EErrorCode rc;
     };
+    // clang-format off
     const Case cases[] = {
         {{1, 1, 0}, err::FAIL}, {{0, 1}, err::FAIL}, {{0, 1, 3}, err::FAIL}, {{0, 1, -1}, err::FAIL}, {{2, 0, 1}, err::SUCCESS},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(QorLib::ReorderOutlines(c.order), c.rc);
     EXPECT_EQ(StartXs(), (std::vector<int>{1000, 0, 500}));
 }
@@ -1151,6 +1162,7 @@ TEST(OutlineReorder, WholeOrders) {
 // ---------------------------------------------------------------- history
 
 TEST(OutlineHistory, EverySuccessIsOneEntry) {
+    // clang-format off
     const std::vector<std::pair<std::string, std::function<EErrorCode()>>> ops = {
         {"delete", [] { return QorLib::DeleteOutlines({1}); }},
         {"move", [] { return QorLib::MoveOutlines({0, 1}, CPoint(1, 2)); }},
@@ -1172,6 +1184,7 @@ TEST(OutlineHistory, EverySuccessIsOneEntry) {
         {"guide", [] { return QorLib::ConvertOutlinesToGuide({0}); }},
         {"regenerate", [] { return QorLib::RegenerateSewingPoints({0}); }},
     };
+    // clang-format on
     for (const auto& [name, op] : ops) {
         InitDefault();
         CommitNumbered(2);

@@ -115,8 +115,8 @@ TEST(Commit, RecountAndCapacity) {
     d.Undo();
     EXPECT_TRUE(d.CanRedo());
     EXPECT_EQ(d.CommitOutlines(List({Stitches(0, 23)}), false), err::FAIL_NUM_STITCH_OVER);
-    EXPECT_FALSE(d.HasData());     // the program shown is the one before
-    EXPECT_FALSE(d.CanRedo());     // but the redo entries are gone
+    EXPECT_FALSE(d.HasData());  // the program shown is the one before
+    EXPECT_FALSE(d.CanRedo());  // but the redo entries are gone
     EXPECT_TRUE(d.IsDirty());
 
     d.SetStitchCapacity(20000);

@@ -280,8 +280,7 @@ std::vector<CPoint> EllipseByLibrary(const std::vector<CPunchPoint>& pts, double
         if (i == 0 || std::abs(static_cast<long long>(q.x) - out.back().x) > 2 ||
             std::abs(static_cast<long long>(q.y) - out.back().y) > 2)
             out.push_back(q);
-        else if (i == count - 1 && out.size() > 1)
-            out.back() = q;
+        else if (i == count - 1 && out.size() > 1) out.back() = q;
     }
     return out;
 }
@@ -357,9 +356,21 @@ TEST(StitchReference, RoundCoordMatchesLibraryRounding) {
         if (r <= -2147483648.0) return -2147483647 - 1;
         return static_cast<int>(r);
     };
-    std::vector<double> values = {0.0, -0.0, 0.49999999999999994, -0.49999999999999994, 1e-300, -1e-300,
-                                  2147483646.5, -2147483646.5, 2147483647.0, -2147483648.5, 1e12, -1e12,
-                                  std::nan(""), HUGE_VAL, -HUGE_VAL};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  1e-300,
+                                  -1e-300,
+                                  2147483646.5,
+                                  -2147483646.5,
+                                  2147483647.0,
+                                  -2147483648.5,
+                                  1e12,
+                                  -1e12,
+                                  std::nan(""),
+                                  HUGE_VAL,
+                                  -HUGE_VAL};
     for (long k : {0L, 1L, 2L, 3L, 1023L, 65535L, 1048575L, 1073741823L, 2147483645L})
         for (double sign : {1.0, -1.0})
             for (double base : {k + 0.5, static_cast<double>(k), k + 0.25, k + 0.75}) {

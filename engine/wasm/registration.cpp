@@ -245,7 +245,9 @@ CSewingProperty* OutlineSewingProperty(COutline& o) { return &o.sewingProperty; 
 int OutlineType(const COutline& o) { return o.type; }
 int OutlineSubType(const COutline& o) { return o.subType; }
 int NeedlePointAttr(const CNeedlePoint& p) { return p.attr; }
-val NeedlePointCodes(const CNeedlePoint& p) { return CopyArray(std::vector<CNeedlePointCode>(p.codes.begin(), p.codes.end())); }
+val NeedlePointCodes(const CNeedlePoint& p) {
+    return CopyArray(std::vector<CNeedlePointCode>(p.codes.begin(), p.codes.end()));
+}
 int PunchPointAttr(const CPunchPoint& p) { return p.attr; }
 int CodeId(const CNeedlePointCode& c) { return c.id; }
 void SetCodeId(CNeedlePointCode& c, int id) { c.id = static_cast<ECodeId>(id); }
@@ -260,7 +262,6 @@ void SetCodeSubData(CNeedlePointCode& c, int v) { c.subData = static_cast<int16_
 EMSCRIPTEN_BINDINGS(QorLib) {
     using namespace emscripten;
     using namespace page;
-
 
     value_array<std::array<int, 4>>("array_int_4")
         .element(emscripten::index<0>())
@@ -303,13 +304,16 @@ EMSCRIPTEN_BINDINGS(QorLib) {
         .value("CIRCLE", CPunchPoint::CIRCLE)
         .value("CIRCLE3", CPunchPoint::CIRCLE3)
         .value("ELLIPSE", CPunchPoint::ELLIPSE);
-    enum_<COutline::EType>("EType").value("TYPE_OUTLINE", COutline::TYPE_OUTLINE).value("TYPE_VIRTUAL", COutline::TYPE_VIRTUAL);
+    enum_<COutline::EType>("EType")
+        .value("TYPE_OUTLINE", COutline::TYPE_OUTLINE)
+        .value("TYPE_VIRTUAL", COutline::TYPE_VIRTUAL);
     enum_<COutline::ESubType>("ESubType")
         .value("SUBTYPE_POLYLINE_OPEN", COutline::SUBTYPE_POLYLINE_OPEN)
         .value("SUBTYPE_POLYLINE_CLOSE", COutline::SUBTYPE_POLYLINE_CLOSE)
         .value("SUBTYPE_CIRCLE", COutline::SUBTYPE_CIRCLE)
         .value("SUBTYPE_CIRCLE3", COutline::SUBTYPE_CIRCLE3)
         .value("SUBTYPE_ELLIPSE", COutline::SUBTYPE_ELLIPSE);
+    // clang-format off
     {
         using namespace prgstatus;
         enum_<EStatus>("EStatus")
@@ -343,6 +347,7 @@ EMSCRIPTEN_BINDINGS(QorLib) {
             E(FAIL_NO_NEEDLEPOINT_IN_FIRST_OUTLINE);
 #undef E
     }
+    // clang-format on
 
     // The editor is published by name only: the module functions act on the one editor, and no
     // handle of it is ever handed out.

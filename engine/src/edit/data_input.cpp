@@ -291,9 +291,9 @@ EErrorCode CDataInput::InsertInsideNeedlePoints(const COutline& o, const COutlin
                 const CPoint first = o.needlePoints.front().Position();
                 if (n.GetStartPoint(start) == err::SUCCESS && start != first) {
                     const bool stitch = (start - first).IsWithin(o.sewingProperty.maxPitch);
-                    std::vector<CNeedlePoint> pts{CNeedlePoint(first.x, first.y, CNeedlePoint::ATTR_NONE),
-                                                  CNeedlePoint(start.x, start.y,
-                                                               stitch ? CNeedlePoint::STITCH : CNeedlePoint::FEED)};
+                    std::vector<CNeedlePoint> pts{
+                        CNeedlePoint(first.x, first.y, CNeedlePoint::ATTR_NONE),
+                        CNeedlePoint(start.x, start.y, stitch ? CNeedlePoint::STITCH : CNeedlePoint::FEED)};
                     hasA = a.BuildStitchOutline(pts, o.sewingProperty, machine) == err::SUCCESS;
                 }
                 c = o;
@@ -325,7 +325,8 @@ EErrorCode CDataInput::InsertInsideNeedlePoints(const COutline& o, const COutlin
                 if (rc != err::SUCCESS) return rc;
             }
         }
-        next = CPointIndex(PlaceBetween(list, co, hasA, a, WithConnection(n, CONNECT_STITCH), hasC, c), LastNeedleIndex(n));
+        next = CPointIndex(PlaceBetween(list, co, hasA, a, WithConnection(n, CONNECT_STITCH), hasC, c),
+                           LastNeedleIndex(n));
         return err::SUCCESS;
     }
     COutline copy(o);
@@ -346,9 +347,9 @@ EErrorCode CDataInput::MakeOffsetSeam(const COutline& outline, const CMachine& m
         return err::SUCCESS;
     }
     COutline offset;
-    const EErrorCode rc =
-        BuildOffsetOutline(offset, outline.punchPoints, outline.sewingProperty, machine, nullptr, outline.IsClosedPolyline(),
-                           property_.offsetWidth, static_cast<EOffsetDirection>(property_.offsetDirection));
+    const EErrorCode rc = BuildOffsetOutline(offset, outline.punchPoints, outline.sewingProperty, machine, nullptr,
+                                             outline.IsClosedPolyline(), property_.offsetWidth,
+                                             static_cast<EOffsetDirection>(property_.offsetDirection));
     if (rc != err::SUCCESS) return rc;
     out.push_back(std::move(offset));
     return err::SUCCESS;
@@ -376,8 +377,8 @@ EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&
             copy = outline;
         } else {
             rc = BuildOffsetOutline(copy, outline.punchPoints, outline.sewingProperty, machine, nullptr,
-                                  outline.IsClosedPolyline(), property_.offsetWidth * (i + 1),
-                                  static_cast<EOffsetDirection>(property_.offsetDirection));
+                                    outline.IsClosedPolyline(), property_.offsetWidth * (i + 1),
+                                    static_cast<EOffsetDirection>(property_.offsetDirection));
             if (rc != err::SUCCESS) return rc;
         }
         if (roundTrip && i % 2 == 0) {
@@ -397,8 +398,9 @@ EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&
             CSewingProperty property = last.sewingProperty;
             property.connectionType = CONNECT_RUNNING;
             COutline connector;
-            rc = BuildOutline(connector, {CPunchPoint(from, CPunchPoint::ATTR_NONE), CPunchPoint(to, CPunchPoint::LINE)}, property,
-                                 machine, nullptr, false);
+            rc =
+                BuildOutline(connector, {CPunchPoint(from, CPunchPoint::ATTR_NONE), CPunchPoint(to, CPunchPoint::LINE)},
+                             property, machine, nullptr, false);
             if (rc != err::SUCCESS) return rc;
             list.push_back(std::move(connector));
             copy.SetConnectionType(CONNECT_RUNNING);

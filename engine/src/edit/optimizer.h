@@ -18,7 +18,8 @@ std::vector<COrderEntry> OptimizeOverall(const CPoint& startPoint, const COutlin
 
 // Sum of the feed distances of an order from the start point (the largest double when an
 // entry or exit point is missing).
-double FeedDistanceOfOrder(const CPoint& startPoint, const COutlineList& outlines, const std::vector<COrderEntry>& order);
+double FeedDistanceOfOrder(const CPoint& startPoint, const COutlineList& outlines,
+                           const std::vector<COrderEntry>& order);
 
 // Improves an order by reversing runs of it (up to 3 passes; 3..500 entries).
 void RefineSewingOrder(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap,

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "history/program_history.h"
 #include "geometry/outline_geometry.h"
+#include "history/program_history.h"
 #include "model/settings.h"
 #include "stitch/memorized_codes.h"
 #include "stitch/outline_build.h"
@@ -24,8 +24,8 @@ EErrorCode Offset(const COutline& outline, double distance, int direction, const
     const CMemorizedCodes codes = CodesOf(outline);
     COutline built;
     const EErrorCode rc = BuildOffsetOutline(built, outline.punchPoints, outline.sewingProperty, machine, &codes,
-                                            outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE, distance,
-                                            static_cast<EOffsetDirection>(direction));
+                                             outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE, distance,
+                                             static_cast<EOffsetDirection>(direction));
     if (rc != err::SUCCESS) return rc;
     out = std::move(built);
     return err::SUCCESS;
@@ -379,16 +379,13 @@ void COutlineEdit::ResolveAxis(const COutlineList& outlines) {
 
 EErrorCode COutlineEdit::Execute(const COutlineList& outlines, const CMachine& machine, bool, COutlineList& out) {
     // The selection was taken from this list; guard anyway against a shorter one.
-    selection_.erase(std::remove_if(selection_.begin(), selection_.end(),
-                                    [&](int i) { return i >= outlines.Count(); }),
+    selection_.erase(std::remove_if(selection_.begin(), selection_.end(), [&](int i) { return i >= outlines.Count(); }),
                      selection_.end());
     if (stateIndex_ == 0 || selection_.empty()) return err::DONE_NOTHING;
     switch (stateIndex_) {
         case 1: return Delete(outlines, out);
         case 3: return AppendCopies(outlines, machine, out);
-        case 6:
-            ResolveAxis(outlines);
-            return AppendCopies(outlines, machine, out);
+        case 6: ResolveAxis(outlines); return AppendCopies(outlines, machine, out);
         case 8: return CopiesAfterRuns(outlines, machine, out);
         case 12: return ReversedRuns(outlines, machine, out);
         case 14: return Concatenate(outlines, machine, out);
@@ -424,7 +421,8 @@ EErrorCode COutlineEdit::InPlace(const COutlineList& outlines, const CMachine& m
         if (s < selection_.size() && selection_[s] == i) {
             ++s;
             COutlineList produced;
-            const EErrorCode rc = state_->ApplyToOutline(outlines[static_cast<size_t>(i)], property_, machine, produced);
+            const EErrorCode rc =
+                state_->ApplyToOutline(outlines[static_cast<size_t>(i)], property_, machine, produced);
             if (rc != err::SUCCESS) return rc;
             result.Append(produced);
         } else {

@@ -57,7 +57,7 @@ EErrorCode RebuildOutline(const COutline& outline, const std::vector<CPunchPoint
     codes.Memorize(outline);
     COutline rebuilt;
     const EErrorCode rc = BuildOutline(rebuilt, points, outline.sewingProperty, machine, &codes,
-                                        outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE);
+                                       outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE);
     if (rc != err::SUCCESS) return rc;
     result = std::move(rebuilt);
     return err::SUCCESS;
@@ -169,7 +169,8 @@ public:
                 const double ax = static_cast<double>(p.x) - centre.x, ay = static_cast<double>(p.y) - centre.y;
                 const double len2 = ax * ax + ay * ay;
                 if (len2 == 0) continue;
-                const double qx = static_cast<double>(p.x) + v.x - centre.x, qy = static_cast<double>(p.y) + v.y - centre.y;
+                const double qx = static_cast<double>(p.x) + v.x - centre.x,
+                             qy = static_cast<double>(p.y) + v.y - centre.y;
                 const double t = (qx * ax + qy * ay) / len2;
                 p.x = RoundCoord(centre.x + t * ax);
                 p.y = RoundCoord(centre.y + t * ay);
@@ -187,9 +188,11 @@ public:
             for (int k : sel) {
                 if (!InRange(pts, k)) continue;
                 move[static_cast<size_t>(k)] = true;
-                if (k > 0 && SamePosition(outline.punchPoints[static_cast<size_t>(k - 1)], outline.punchPoints[static_cast<size_t>(k)]))
+                if (k > 0 && SamePosition(outline.punchPoints[static_cast<size_t>(k - 1)],
+                                          outline.punchPoints[static_cast<size_t>(k)]))
                     move[static_cast<size_t>(k - 1)] = true;
-                if (k + 1 < n && SamePosition(outline.punchPoints[static_cast<size_t>(k + 1)], outline.punchPoints[static_cast<size_t>(k)]))
+                if (k + 1 < n && SamePosition(outline.punchPoints[static_cast<size_t>(k + 1)],
+                                              outline.punchPoints[static_cast<size_t>(k)]))
                     move[static_cast<size_t>(k + 1)] = true;
             }
             if (outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE && n > 1 && move.front() != move.back())
@@ -468,8 +471,8 @@ EErrorCode CPunchPointEdit::Execute(const COutlineList& outlines, const CMachine
         const bool hadBefore = GetPunchPoint(outlines, last, before);
         const bool hasAfter = GetPunchPoint(out, last, after);
         if (hadBefore != hasAfter ||
-            (hadBefore && (!SamePosition(before, after) || before.attr != after.attr || before.tangentX != after.tangentX ||
-                           before.tangentY != after.tangentY)))
+            (hadBefore && (!SamePosition(before, after) || before.attr != after.attr ||
+                           before.tangentX != after.tangentX || before.tangentY != after.tangentY)))
             ++cursor_.point;
     }
     results = std::move(out);

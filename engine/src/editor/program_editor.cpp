@@ -214,7 +214,8 @@ bool CProgramEditor::PointEditEntry(int kind, CPointIndex& at) const {
     }
     int outline = 0;
     if (IsOutlineEdit(previousStatus_)) outline = outlineEdit_->GetCurrentOutline();
-    else if (IsPunchPointEdit(previousStatus_) && kind != INSERT_PUNCH_POINT) outline = punchPointEdit_->GetCurrentOutline();
+    else if (IsPunchPointEdit(previousStatus_) && kind != INSERT_PUNCH_POINT)
+        outline = punchPointEdit_->GetCurrentOutline();
     else if (IsNeedlePointEdit(previousStatus_) && kind != INSERT_NEEDLE_POINT)
         outline = needlePointEdit_->GetCurrentOutline();
     else return false;
@@ -374,7 +375,8 @@ EErrorCode CProgramEditor::UndoRedo(bool undo) {
                 const COutlineList& outlines = history_->GetOutlines();
                 const CEditState st = history_->GetEditState();
                 punchPointEdit_->UpdateRange(outlines);
-                const bool whole = (IsInput(st.status) && st.cursorKind == INSERT_PUNCH_POINT) || IsPunchPointEdit(st.status);
+                const bool whole =
+                    (IsInput(st.status) && st.cursorKind == INSERT_PUNCH_POINT) || IsPunchPointEdit(st.status);
                 punchPointEdit_->SetPosition(outlines, whole ? st.position : CPointIndex(st.position.outline, 0));
             }
         }
@@ -390,8 +392,8 @@ EErrorCode CProgramEditor::UndoRedo(bool undo) {
                 const COutlineList& outlines = history_->GetOutlines();
                 const CEditState st = history_->GetEditState();
                 needlePointEdit_->UpdateRange(outlines);
-                const bool whole = (IsInput(st.status) && st.cursorKind == INSERT_NEEDLE_POINT) ||
-                                   st.status >= DELETE_NEEDLEPOINT;
+                const bool whole =
+                    (IsInput(st.status) && st.cursorKind == INSERT_NEEDLE_POINT) || st.status >= DELETE_NEEDLEPOINT;
                 needlePointEdit_->SetPosition(outlines, whole ? st.position : CPointIndex(st.position.outline, 0));
             }
         }

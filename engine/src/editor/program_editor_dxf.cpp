@@ -28,7 +28,7 @@ EErrorCode CProgramEditor::OpenDxfFile(const std::string& path, const CDxfOption
     if (rc != err::SUCCESS) return rc;
     if (extraction.outlines.empty()) return err::FAIL_NO_STITCH;
     rc = history_->GetOutlines().empty() ? history_->CommitOutlines(extraction.outlines, false)
-                                             : history_->AppendOutlines(extraction.outlines);
+                                         : history_->AppendOutlines(extraction.outlines);
     if (rc != err::SUCCESS) return rc;
     const int count = history_->GetOutlines().Count();
     history_->SetPreviousEditState(INPUT_NONE, CPointIndex(-1, 0), 0);

@@ -44,7 +44,8 @@ std::optional<CTangentInfo> CProgramEditor::GetPunchPointTangent(const CPointInd
     const COutline& o = list[static_cast<size_t>(ref.outline)];
     if (ref.point < 0 || ref.point >= o.NumPunchPoints()) return std::nullopt;
     const CPunchPoint& p = o.punchPoints[static_cast<size_t>(ref.point)];
-    return CTangentInfo{p.tangentX, p.tangentY, std::atan2(static_cast<double>(p.tangentY), static_cast<double>(p.tangentX))};
+    return CTangentInfo{p.tangentX, p.tangentY,
+                        std::atan2(static_cast<double>(p.tangentY), static_cast<double>(p.tangentX))};
 }
 
 // ---------------------------------------------------------------- program settings

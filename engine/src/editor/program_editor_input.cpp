@@ -69,7 +69,8 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
             }
             if (status != INPUT_STITCH) {
                 const int split = dataInput_->GetProperty().splitAutoInsert;
-                if (split == SPLIT_NEEDLE_UP) needles.back().InsertCode(CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_UP);
+                if (split == SPLIT_NEEDLE_UP)
+                    needles.back().InsertCode(CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_UP);
                 else if (split == SPLIT_NEEDLE_DOWN)
                     needles.back().InsertCode(CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_DOWN);
             }
@@ -79,7 +80,8 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
             built.push_back(std::move(o));
         } else {
             COutline o;
-            result = BuildOutline(o, points, dataInput_->GetSewingProperty(), *machine_, nullptr, status == INPUT_RECTANGLE);
+            result =
+                BuildOutline(o, points, dataInput_->GetSewingProperty(), *machine_, nullptr, status == INPUT_RECTANGLE);
             if (result != err::SUCCESS) break;
             const int seam = dataInput_->GetProperty().seamMethod;
             if (seam == MULTIPLE_SEAM) result = dataInput_->MakeMultipleSeam(o, *machine_, built);

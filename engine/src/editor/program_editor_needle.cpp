@@ -14,7 +14,9 @@ void Select(Edit& edit, const std::vector<CPointIndex>& refs, const COutlineList
 
 bool FitsInt16(int v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
 
-bool FitsInt32(int64_t v) { return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(); }
+bool FitsInt32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
 
 // An address that names an existing needle point (not the start point).
 bool IsNeedlePoint(const COutlineList& outlines, int outline, int point) {
@@ -41,7 +43,8 @@ EErrorCode CProgramEditor::MoveNeedlePoints(const std::vector<CPointIndex>& refs
     if (!sel.empty() && sel.front().outline == -1) {
         // The start point moves with the selection; it must stay representable.
         const CPoint start = history_->GetStartPoint();
-        if (!FitsInt32(static_cast<int64_t>(start.x) + vector.x) || !FitsInt32(static_cast<int64_t>(start.y) + vector.y)) {
+        if (!FitsInt32(static_cast<int64_t>(start.x) + vector.x) ||
+            !FitsInt32(static_cast<int64_t>(start.y) + vector.y)) {
             needlePointEdit_->ClearSelection();
             return err::FAIL_NEEDLEPOINT_OUT_OF_RANGE;
         }
@@ -109,7 +112,8 @@ EErrorCode CProgramEditor::EditCode(int outlineIndex, int needlePointIndex, cons
 }
 
 EErrorCode CProgramEditor::SetCode(int outlineIndex, int needlePointIndex, int id, int data, int subData) {
-    if (id <= CNeedlePointCode::CODE_NONE || id >= CNeedlePointCode::__NUM_CODE || !FitsInt16(data) || !FitsInt16(subData)) {
+    if (id <= CNeedlePointCode::CODE_NONE || id >= CNeedlePointCode::__NUM_CODE || !FitsInt16(data) ||
+        !FitsInt16(subData)) {
         CPoint c;
         ChangeStatus(EDIT_CODE, CPoint(0, 0), c);
         needlePointEdit_->ClearSelection();

@@ -27,5 +27,5 @@ EErrorCode RotateOutline(COutline& outline, double centerX, double centerY, doub
 EErrorCode MirrorOutline(COutline& outline, const CPoint& axisStart, const CPoint& axisEnd, const CMachine& machine);
 // Circles, ellipses and arcs keep their shape (one factor for both axes); FAIL_PITCH_OVER when a
 // scaled stitch step exceeds pitchLimit on an axis.
-EErrorCode ScaleOutline(COutline& outline, double centerX, double centerY, double scaleX, double scaleY,
-                        int pitchLimit, const CMachine& machine);
+EErrorCode ScaleOutline(COutline& outline, double centerX, double centerY, double scaleX, double scaleY, int pitchLimit,
+                        const CMachine& machine);

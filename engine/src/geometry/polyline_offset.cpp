@@ -115,8 +115,7 @@ EErrorCode JoinArcArc(const CPointD& a0, const CPointD& a1, const CPointD& a2, c
     } else {
         const double d = ArcTangentAngle(b0, b1, b2, true) - ArcTangentAngle(a0, a1, a2, false);
         double di[2];
-        for (int i = 0; i < 2; ++i)
-            di[i] = ArcTangentAngle(x[i], b1, b2, true) - ArcTangentAngle(a0, a1, x[i], false);
+        for (int i = 0; i < 2; ++i) di[i] = ArcTangentAngle(x[i], b1, b2, true) - ArcTangentAngle(a0, a1, x[i], false);
         win = PreferFirst(d, di[0], di[1]) ? 0 : 1;
     }
     out = RoundPoint(x[win]);
@@ -211,7 +210,8 @@ void OffsetOneSegment(const std::vector<CPunchPoint>& seg, double d, int side, s
             if (seg.size() < 3) break;
             CPoint q0 = seg[0].Position(), q1 = seg[1].Position(), q2 = seg[2].Position();
             if (OffsetArc(d, side, false, q0, q1, q2) != err::SUCCESS) break;
-            off = {CPunchPoint(q0, CPunchPoint::ARC), CPunchPoint(q1, CPunchPoint::ARC), CPunchPoint(q2, CPunchPoint::ARC)};
+            off = {CPunchPoint(q0, CPunchPoint::ARC), CPunchPoint(q1, CPunchPoint::ARC),
+                   CPunchPoint(q2, CPunchPoint::ARC)};
             break;
         }
         default: break;
@@ -224,8 +224,8 @@ void OffsetOneSegment(const std::vector<CPunchPoint>& seg, double d, int side, s
 void OffsetGroup(const std::vector<CPunchPoint>& g, double d, int side, std::vector<CPunchPoint>& off) {
     off.clear();
     if (g.size() < 2) return;
-    const bool straight = std::all_of(g.begin() + 1, g.end(),
-                                      [](const CPunchPoint& p) { return p.attr == CPunchPoint::LINE; });
+    const bool straight =
+        std::all_of(g.begin() + 1, g.end(), [](const CPunchPoint& p) { return p.attr == CPunchPoint::LINE; });
     if (straight) {
         OffsetOneSegment(g, d, side, off);
         return;

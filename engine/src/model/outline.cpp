@@ -65,7 +65,8 @@ EErrorCode COutline::SetPunchPointTangent(int index, int tx, int ty) {
 
 // ---------------------------------------------------------------- needle points
 
-EErrorCode COutline::SetNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, bool rangeCheck) {
+EErrorCode COutline::SetNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine,
+                                     bool rangeCheck) {
     std::vector<CNeedlePoint> copy(points);
     return SetNeedlePoints(std::move(copy), machine, rangeCheck);
 }
@@ -223,7 +224,8 @@ void COutline::RebuildCodeRun(ECodeId id) {
 }
 
 bool COutline::HasNonBasteCodes() const {
-    return std::any_of(needlePoints.begin(), needlePoints.end(), [](const CNeedlePoint& p) { return p.HasNonBasteCode(); });
+    return std::any_of(needlePoints.begin(), needlePoints.end(),
+                       [](const CNeedlePoint& p) { return p.HasNonBasteCode(); });
 }
 
 // ---------------------------------------------------------------- masks
@@ -289,7 +291,8 @@ double TurnAngle(const CPoint& p, const CPoint& dir, const CNeedlePoint* first, 
     const double fx = static_cast<double>(first->x) - p.x;
     const double fy = static_cast<double>(first->y) - p.y;
     double a = AngleBetween(dir.x, dir.y, fx, fy);
-    if (second) a += AngleBetween(fx, fy, static_cast<double>(second->x) - first->x, static_cast<double>(second->y) - first->y);
+    if (second)
+        a += AngleBetween(fx, fy, static_cast<double>(second->x) - first->x, static_cast<double>(second->y) - first->y);
     return a;
 }
 }  // namespace

@@ -55,7 +55,9 @@ public:
     const std::vector<CNeedlePoint>& GetNeedlePoints() const { return needlePoints; }
     const CRect& GetOutlineMask() const { return outlineMask; }
     const CRect& GetNeedlePointMask() const { return needlePointMask; }
-    unsigned int GetNumStitch() const { return needlePoints.empty() ? 0u : static_cast<unsigned int>(needlePoints.size() - 1); }
+    unsigned int GetNumStitch() const {
+        return needlePoints.empty() ? 0u : static_cast<unsigned int>(needlePoints.size() - 1);
+    }
     int NumNeedlePoints() const { return static_cast<int>(needlePoints.size()); }
     int NumPunchPoints() const { return static_cast<int>(punchPoints.size()); }
 
@@ -68,7 +70,10 @@ public:
     EErrorCode SetPunchPointAttr(int index, EPunchPointAttr attr);
     EErrorCode SetPunchPointTangent(int index, int tx, int ty);
     void AddPunchPoint(const CPunchPoint& p) { punchPoints.push_back(p); }
-    void ClearPunchPoints() { punchPoints.clear(); outlineMask.Clear(); }
+    void ClearPunchPoints() {
+        punchPoints.clear();
+        outlineMask.Clear();
+    }
 
     // Needle points.
     EErrorCode SetNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, bool rangeCheck);
@@ -99,7 +104,9 @@ public:
     EErrorCode GetFirstNeedlePoint(CPoint& out) const;
     EErrorCode GetLastNeedlePoint(CPoint& out) const;
 
-    bool IsPolyline() const { return type == TYPE_OUTLINE && (subType == SUBTYPE_POLYLINE_OPEN || subType == SUBTYPE_POLYLINE_CLOSE); }
+    bool IsPolyline() const {
+        return type == TYPE_OUTLINE && (subType == SUBTYPE_POLYLINE_OPEN || subType == SUBTYPE_POLYLINE_CLOSE);
+    }
     bool IsClosedPolyline() const { return type == TYPE_OUTLINE && subType == SUBTYPE_POLYLINE_CLOSE; }
     bool IsGuide() const { return needlePoints.empty(); }
 

@@ -19,11 +19,11 @@ CProgramEditor* Editor() { return g_editor.get(); }
 
 // ---------------------------------------------------------------- the table's editor functions
 
-#define QORLIB_FORWARD_(result, name, answer, ...)                          \
-    result name(QORLIB_PARAMETERS(__VA_ARGS__)) {                          \
-        CProgramEditor* ed = g_editor.get();                               \
-        if (!ed) return answer;                                            \
-        return ed->name(QORLIB_ARGUMENTS(__VA_ARGS__));                    \
+#define QORLIB_FORWARD_(result, name, answer, ...)      \
+    result name(QORLIB_PARAMETERS(__VA_ARGS__)) {       \
+        CProgramEditor* ed = g_editor.get();            \
+        if (!ed) return answer;                         \
+        return ed->name(QORLIB_ARGUMENTS(__VA_ARGS__)); \
     }
 QORLIB_FUNCTIONS(QORLIB_FORWARD_, QORLIB_FORWARD_, QORLIB_NONE, QORLIB_NONE)
 #undef QORLIB_FORWARD_
@@ -105,7 +105,8 @@ EErrorCode CopyProgramForOrders(COutlineList& outlines, CPoint& start) {
     return err::SUCCESS;
 }
 
-COrderProposals ComputeOptimizedSewingOrders(const COutlineList& outlines, const CPoint& start, bool allowSwapStartEnd) {
+COrderProposals ComputeOptimizedSewingOrders(const COutlineList& outlines, const CPoint& start,
+                                             bool allowSwapStartEnd) {
     COrderProposals r;
     // The three strategies only read the same outlines: the angle and the overall order are made
     // on threads of their own beside the distance order (one after the other when no thread starts).
@@ -115,8 +116,7 @@ COrderProposals ComputeOptimizedSewingOrders(const COutlineList& outlines, const
     try {
         angleThread = std::thread(angle);
         overallThread = std::thread(overall);
-    } catch (const std::system_error&) {
-    }
+    } catch (const std::system_error&) {}
     r.distance = OptimizeByDistance(start, outlines, allowSwapStartEnd);
     if (angleThread.joinable()) angleThread.join();
     else angle();

@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
     QorLib::Init(0.f, -40000, 40000, 40000, -40000, false, 0, 0, 0, 0, 101000, 400, 127, 1048576);
     CProgramEditor* ed = QorLib::Editor();
     COutlineList list;
-    list.push_back(StitchOutline({CNeedlePoint(-1, 3), CNeedlePoint(200, 3, CNeedlePoint::STITCH),
-                                  CNeedlePoint(200, 250, CNeedlePoint::STITCH), CNeedlePoint(-20, 260, CNeedlePoint::STITCH)}));
+    list.push_back(
+        StitchOutline({CNeedlePoint(-1, 3), CNeedlePoint(200, 3, CNeedlePoint::STITCH),
+                       CNeedlePoint(200, 250, CNeedlePoint::STITCH), CNeedlePoint(-20, 260, CNeedlePoint::STITCH)}));
     list.push_back(StitchOutline({CNeedlePoint(2000, -100), CNeedlePoint(2100, 300, CNeedlePoint::STITCH),
                                   CNeedlePoint(1999, 301, CNeedlePoint::STITCH)}));
     list.push_back(StitchOutline({CNeedlePoint(-12345, 6789), CNeedlePoint(-12300, 6700, CNeedlePoint::STITCH)}));
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "SaveDxfFile answered %d\n", static_cast<int>(rc));
         return 1;
     }
-    for (const CNeedlePoint& p : QorLib::GetNeedlePoints()) std::printf("%d %d %d\n", p.x, p.y, static_cast<int>(p.attr));
+    for (const CNeedlePoint& p : QorLib::GetNeedlePoints())
+        std::printf("%d %d %d\n", p.x, p.y, static_cast<int>(p.attr));
     QorLib::Deinit();
     return 0;
 }

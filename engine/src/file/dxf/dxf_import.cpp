@@ -358,7 +358,8 @@ private:
         if (m == c || !(len > 0.0) || !std::isfinite(len)) return;
         // The major direction turned clockwise by a quarter turn, times the minor semi-axis.
         const double minor = e.ratio * len;
-        const CPoint n = T(DPoint{e.center.x + minor * e.majorAxis.y / len, e.center.y - minor * e.majorAxis.x / len}, d);
+        const CPoint n =
+            T(DPoint{e.center.x + minor * e.majorAxis.y / len, e.center.y - minor * e.majorAxis.x / len}, d);
         if (m == n) return;
         list.emplace_back(m.x, m.y, CPunchPoint::ELLIPSE);
         list.emplace_back(c.x, c.y, CPunchPoint::ELLIPSE);
@@ -485,8 +486,7 @@ private:
                     const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
                     const DPoint p{b0 * c[k].x + b1 * c[k + 1].x + b2 * c[k + 2].x + b3 * c[k + 3].x,
                                    b0 * c[k].y + b1 * c[k + 1].y + b2 * c[k + 2].y + b3 * c[k + 3].y};
-                    if (!samples.empty() && std::hypot(p.x - samples.back().x, p.y - samples.back().y) < 1e-5)
-                        continue;
+                    if (!samples.empty() && std::hypot(p.x - samples.back().x, p.y - samples.back().y) < 1e-5) continue;
                     samples.push_back(p);
                 }
             }

@@ -19,8 +19,19 @@ namespace {
 using std::string_view;
 
 // Entity types with a parser.
-enum EEntity { ENT_OTHER, ENT_LINE, ENT_ARC, ENT_CIRCLE, ENT_ELLIPSE, ENT_POLYLINE, ENT_LWPOLYLINE, ENT_SOLID,
-               ENT_SPLINE, ENT_INSERT, ENT_MLINE };
+enum EEntity {
+    ENT_OTHER,
+    ENT_LINE,
+    ENT_ARC,
+    ENT_CIRCLE,
+    ENT_ELLIPSE,
+    ENT_POLYLINE,
+    ENT_LWPOLYLINE,
+    ENT_SOLID,
+    ENT_SPLINE,
+    ENT_INSERT,
+    ENT_MLINE
+};
 
 EEntity EntityOf(string_view v) {
     switch (v.size()) {
@@ -97,8 +108,8 @@ private:
         bool hasBaseY = false;
         int flags = 0;
         EState state = UNREAD;
-        int height = 0;       // nesting height of its block references (1 for none)
-        size_t items = 0;     // objects, vertices, points and knots, nested ones included
+        int height = 0;    // nesting height of its block references (1 for none)
+        size_t items = 0;  // objects, vertices, points and knots, nested ones included
         CObjectList objects;
     };
 
@@ -349,10 +360,8 @@ private:
                 } else if (g.code == 62) {
                     const int color = ParseInt(g.value);
                     const auto it = file_.layerColors_.find(current);
-                    if (it != file_.layerColors_.end())
-                        it->second = color;
-                    else
-                        file_.layerColors_.emplace(current, color);
+                    if (it != file_.layerColors_.end()) it->second = color;
+                    else file_.layerColors_.emplace(current, color);
                 }
                 continue;
             }
@@ -461,7 +470,10 @@ private:
 
     bool ParseArc(CObjectList& out) {
         auto obj = std::make_unique<CDxfFileArc>();
-        const CField f[] = {{10, &obj->center.x}, {20, &obj->center.y}, {40, &obj->radius}, {50, &obj->startAngle},
+        const CField f[] = {{10, &obj->center.x},
+                            {20, &obj->center.y},
+                            {40, &obj->radius},
+                            {50, &obj->startAngle},
                             {51, &obj->endAngle}};
         if (!ParseFixed(*obj, f, 5)) return false;
         out.push_back(std::move(obj));
@@ -509,7 +521,10 @@ private:
                 return true;
             }
             switch (g.code) {
-                case 8: obj->layer.assign(g.value); layer = true; break;
+                case 8:
+                    obj->layer.assign(g.value);
+                    layer = true;
+                    break;
                 case 62: obj->colorNumber = ParseInt(g.value); break;
                 case 70: flags = ParseInt(g.value); break;
                 case 75: surface = ParseInt(g.value); break;
@@ -573,7 +588,8 @@ private:
             return true;
         }
         // Each vertex takes at least two groups of two lines: never reserve past the text.
-        obj->vertices.reserve(static_cast<size_t>(std::min<long long>(count, static_cast<long long>((size_ - pos_) / 8 + 1))));
+        obj->vertices.reserve(
+            static_cast<size_t>(std::min<long long>(count, static_cast<long long>((size_ - pos_) / 8 + 1))));
         CDxfFilePolyline::CVertex cur;
         cur.point.x = ParseReal(g.value);
         bool open = true;
@@ -622,16 +638,43 @@ private:
         unsigned have = 0;
         const bool read = ReadGroupsOfEntity([&](const CGroup& g) {
             switch (g.code) {
-                case 8: obj->layer.assign(g.value); layer = true; break;
+                case 8:
+                    obj->layer.assign(g.value);
+                    layer = true;
+                    break;
                 case 62: obj->colorNumber = ParseInt(g.value); break;
-                case 10: obj->corners[0].x = ParseReal(g.value); have |= 0x01; break;
-                case 20: obj->corners[0].y = ParseReal(g.value); have |= 0x02; break;
-                case 11: obj->corners[1].x = ParseReal(g.value); have |= 0x04; break;
-                case 21: obj->corners[1].y = ParseReal(g.value); have |= 0x08; break;
-                case 12: obj->corners[3].x = ParseReal(g.value); have |= 0x10; break;
-                case 22: obj->corners[3].y = ParseReal(g.value); have |= 0x20; break;
-                case 13: obj->corners[2].x = ParseReal(g.value); have |= 0x40; break;
-                case 23: obj->corners[2].y = ParseReal(g.value); have |= 0x80; break;
+                case 10:
+                    obj->corners[0].x = ParseReal(g.value);
+                    have |= 0x01;
+                    break;
+                case 20:
+                    obj->corners[0].y = ParseReal(g.value);
+                    have |= 0x02;
+                    break;
+                case 11:
+                    obj->corners[1].x = ParseReal(g.value);
+                    have |= 0x04;
+                    break;
+                case 21:
+                    obj->corners[1].y = ParseReal(g.value);
+                    have |= 0x08;
+                    break;
+                case 12:
+                    obj->corners[3].x = ParseReal(g.value);
+                    have |= 0x10;
+                    break;
+                case 22:
+                    obj->corners[3].y = ParseReal(g.value);
+                    have |= 0x20;
+                    break;
+                case 13:
+                    obj->corners[2].x = ParseReal(g.value);
+                    have |= 0x40;
+                    break;
+                case 23:
+                    obj->corners[2].y = ParseReal(g.value);
+                    have |= 0x80;
+                    break;
                 default: break;
             }
             return true;
@@ -693,8 +736,14 @@ private:
             double* real = nullptr;
             int* integer = nullptr;
             switch (g.code) {
-                case 10: real = &obj->insertionPoint.x; have |= 2; break;
-                case 20: real = &obj->insertionPoint.y; have |= 4; break;
+                case 10:
+                    real = &obj->insertionPoint.x;
+                    have |= 2;
+                    break;
+                case 20:
+                    real = &obj->insertionPoint.y;
+                    have |= 4;
+                    break;
                 case 41: real = &obj->scaleX; break;
                 case 42: real = &obj->scaleY; break;
                 case 44: real = &obj->columnSpacing; break;
@@ -815,8 +864,14 @@ private:
                     if (!named) blockName.assign(g.value);
                     named = true;
                     break;
-                case 10: d.base.x = ParseReal(g.value); d.hasBaseX = true; break;
-                case 20: d.base.y = ParseReal(g.value); d.hasBaseY = true; break;
+                case 10:
+                    d.base.x = ParseReal(g.value);
+                    d.hasBaseX = true;
+                    break;
+                case 20:
+                    d.base.y = ParseReal(g.value);
+                    d.hasBaseY = true;
+                    break;
                 case 70: d.flags = ParseInt(g.value); break;
                 default: break;
             }
