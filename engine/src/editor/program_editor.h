@@ -1,4 +1,4 @@
-// The engine's facade: one editor that owns the machine, the program data and the edit objects,
+// The engine's facade: one editor that owns the machine, the program history and the edit objects,
 // keeps the editing status and routes every module function to the edit family it belongs to.
 #pragma once
 

@@ -1,4 +1,6 @@
-// One outline of a sewing program: punch points, sewing property, needle points and codes.
+// One outline of a sewing program: punch points, sewing property, needle points and codes. The
+// operations that need curve geometry are in geometry/outline_geometry.h, those that make needle
+// points from punch points in stitch/outline_build.h.
 #pragma once
 
 #include <utility>
