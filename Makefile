@@ -15,7 +15,7 @@ LOGS := $(BUILD)/logs
 STEP := scripts/step.sh
 HOST_CONFIG = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUI_DIST=$(CURDIR)/ui/dist
 
-.PHONY: all setup setup-run engine engine-wasm ui host host-tests test test-engine test-wasm test-host \
+.PHONY: all setup setup-run engine engine-wasm ui host host-tests test test-engine lint-engine test-wasm test-host \
         test-ui lint-ui test-ui-browser test-ui-desktop test-sanitize test-fuzz test-scripts run clean
 
 all: engine host-tests
@@ -59,6 +59,10 @@ host-tests: setup ui
 test-engine: engine
 	@ctest --test-dir $(ENGINE_NATIVE) --output-on-failure -j $(JOBS)
 
+# The engine's C++ formatted by engine/.clang-format (scripts/check-engine-format.sh --fix formats it).
+lint-engine: setup
+	@scripts/check-engine-format.sh
+
 test-wasm: setup engine-wasm
 	@node --test --test-reporter=spec engine/tests/node/*.test.mjs
 
@@ -93,7 +97,7 @@ test-fuzz: setup
 test-scripts: setup
 	@python3 -m unittest discover -s scripts/tests -t scripts/tests
 
-test: test-engine test-wasm test-host test-ui lint-ui test-ui-browser test-ui-desktop test-sanitize test-fuzz \
+test: test-engine lint-engine test-wasm test-host test-ui lint-ui test-ui-browser test-ui-desktop test-sanitize test-fuzz \
       test-scripts
 	@echo "all tests passed"
 

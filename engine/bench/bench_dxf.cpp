@@ -37,7 +37,8 @@ const std::string& DrawingPath() {
 #if defined(QOR_EZDXF_PYTHON) && defined(QOR_DXF_GENERATOR)
         std::error_code ec;
         if (!std::filesystem::exists(p, ec) || std::filesystem::file_size(p, ec) < 10u * 1024u * 1024u) {
-            const std::string cmd = std::string("'") + QOR_EZDXF_PYTHON + "' '" + QOR_DXF_GENERATOR + "' --big '" + p + "' 10";
+            const std::string cmd =
+                std::string("'") + QOR_EZDXF_PYTHON + "' '" + QOR_DXF_GENERATOR + "' --big '" + p + "' 10";
             std::fprintf(stderr, "generating %s with ezdxf...\n", p.c_str());
             if (std::system(cmd.c_str()) != 0) return std::string();
         }
@@ -60,7 +61,8 @@ size_t CountObjects(const CDxfFile::CObjectList& list) {
     size_t n = 0;
     for (const auto& o : list) {
         ++n;
-        if (o->GetType() == CDxfFile::OBJ_BLOCK) n += CountObjects(static_cast<const CDxfFile::CDxfFileBlock&>(*o).objects);
+        if (o->GetType() == CDxfFile::OBJ_BLOCK)
+            n += CountObjects(static_cast<const CDxfFile::CDxfFileBlock&>(*o).objects);
     }
     return n;
 }
@@ -158,12 +160,16 @@ public:
     void addEllipse(const DL_EllipseData& d) override { Add(4, {d.cx, d.cy, d.mx, d.my, d.ratio, d.angle1, d.angle2}); }
     void addPolyline(const DL_PolylineData& d) override { Add(5, {static_cast<double>(d.flags)}); }
     void addVertex(const DL_VertexData& d) override { Last().insert(Last().end(), {d.x, d.y, d.bulge}); }
-    void addSpline(const DL_SplineData& d) override { Add(8, {static_cast<double>(d.flags), static_cast<double>(d.degree)}); }
+    void addSpline(const DL_SplineData& d) override {
+        Add(8, {static_cast<double>(d.flags), static_cast<double>(d.degree)});
+    }
     void addControlPoint(const DL_ControlPointData& d) override { Last().insert(Last().end(), {d.x, d.y}); }
     void addFitPoint(const DL_FitPointData& d) override { Last().insert(Last().end(), {d.x, d.y}); }
     void addKnot(const DL_KnotData& d) override { Last().push_back(d.k); }
     void addInsert(const DL_InsertData& d) override { Add(6, {d.ipx, d.ipy, d.sx, d.sy, d.angle}); }
-    void addSolid(const DL_SolidData& d) override { Add(7, {d.x[0], d.y[0], d.x[1], d.y[1], d.x[2], d.y[2], d.x[3], d.y[3]}); }
+    void addSolid(const DL_SolidData& d) override {
+        Add(7, {d.x[0], d.y[0], d.x[1], d.y[1], d.x[2], d.y[2], d.x[3], d.y[3]});
+    }
 
 private:
     void Add(int kind, std::initializer_list<double> v) { objects.push_back(Obj{kind, attributes.getLayer(), v}); }
@@ -202,7 +208,8 @@ void BM_DxfExtractAsGuide(benchmark::State& state) {
     CDxfOptions options;
     options.doMoveToCenter = true;
     options.scaleFactor = 0.05;
-    for (const CDxfLayerInfo& l : editor.GetDxfLayerInfo(DrawingPath())) options.selectedLayers.push_back({l.name, true});
+    for (const CDxfLayerInfo& l : editor.GetDxfLayerInfo(DrawingPath()))
+        options.selectedLayers.push_back({l.name, true});
     size_t outlines = 0;
     for (auto _ : state) {
         CDxfExtraction ex;
@@ -269,7 +276,8 @@ BENCHMARK(BM_DxfConvertCurves)->Unit(benchmark::kMillisecond);
 void BM_DxfBuildImage(benchmark::State& state) {
     std::vector<CNeedlePoint> list;
     for (int i = 0; i < 200000; ++i)
-        list.emplace_back((i * 37) % 40000 - 20000, (i * 91) % 30000 - 15000, i % 100 == 0 ? CNeedlePoint::FEED : CNeedlePoint::STITCH);
+        list.emplace_back((i * 37) % 40000 - 20000, (i * 91) % 30000 - 15000,
+                          i % 100 == 0 ? CNeedlePoint::FEED : CNeedlePoint::STITCH);
     size_t bytes = 0;
     for (auto _ : state) {
         const std::string image = CDxfFile::BuildImage(list);

@@ -1,15 +1,16 @@
 // Saving and opening a program of 100,000 needle points as EMB and SEW through the editor.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "editor/program_editor.h"
 #include "file/emb_file.h"
 #include "file/sew_file.h"
+#include "geometry/outline_geometry.h"
 #include "model/outline.h"
 #include "stitch/program_needle_list.h"
 
@@ -35,7 +36,7 @@ COutlineList Program() {
         o.subType = COutline::SUBTYPE_POLYLINE_OPEN;
         o.punchPoints = {CPunchPoint(np.front().x, np.front().y),
                          CPunchPoint(np.back().x, np.back().y, CPunchPoint::LINE)};
-        o.UpdateOutlineMask();
+        UpdateOutlineMask(o);
         o.SetNeedlePoints(np, CMachine(), false);
         list.push_back(std::move(o));
     }
@@ -50,7 +51,7 @@ std::unique_ptr<CProgramEditor> Editor() {
     p.bottom = -10000;
     p.maxStitches = 200000;
     auto ed = std::make_unique<CProgramEditor>(p);
-    ed->Data().CommitOutlines(Program(), true);
+    ed->History().CommitOutlines(Program(), true);
     return ed;
 }
 

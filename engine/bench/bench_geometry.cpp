@@ -88,7 +88,7 @@ void BM_OffsetClosedOutline(benchmark::State& state) {
     const std::vector<CPunchPoint> pts = LineRing(kPoints);
     for (auto _ : state) {
         std::vector<CPunchPoint> out;
-        if (COutline::OffsetPunchPoints(pts, 10.0, INLEFT, true, out) != err::SUCCESS) state.SkipWithError("failed");
+        if (OffsetPunchPoints(pts, 10.0, INLEFT, true, out) != err::SUCCESS) state.SkipWithError("failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * kPoints);

@@ -17,7 +17,8 @@ COutlineList RandomProgram(int n) {
     for (int i = 0; i < n; ++i) {
         std::vector<CNeedlePoint> np;
         const int x = pos(rng), y = pos(rng) * 2 / 3;
-        for (int k = 0; k < 10; ++k) np.emplace_back(x + k * 20, y + (k % 2) * 15, k ? CNeedlePoint::STITCH : CNeedlePoint::ATTR_NONE);
+        for (int k = 0; k < 10; ++k)
+            np.emplace_back(x + k * 20, y + (k % 2) * 15, k ? CNeedlePoint::STITCH : CNeedlePoint::ATTR_NONE);
         COutline o;
         o.BuildStitchOutline(np, CSewingProperty(), CMachine());
         list.push_back(std::move(o));
@@ -59,7 +60,11 @@ static void BM_OrderProposals(benchmark::State& state) {
         if (p.error != err::SUCCESS) state.SkipWithError("incomplete proposals");
     }
 }
-BENCHMARK(BM_OrderProposals)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::Fastest);
+BENCHMARK(BM_OrderProposals)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", bench::Fastest);
 
 static void BM_OrderProposalsEnteredProgram(benchmark::State& state) {
     const COutlineList list = EnteredProgram(static_cast<int>(state.range(0)));

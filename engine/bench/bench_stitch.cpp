@@ -1,12 +1,6 @@
-// Regeneration of the needle points of a program of 1,000 outlines with about 100,000 needle points.
-// The program is entered through the module's input functions, shape by shape, exactly as
-// engine/bench/node/bench_stitch.mjs enters it into the WebAssembly module:
-//   30 % rectangles 60 x 39 mm with V back tacks at both ends,
-//   20 % circles of radius 31.85 mm,
-//   20 % open splines through six points (about 200 mm),
-//   15 % N zigzag lines 100 mm long, 1.5 mm to each side,
-//   15 % ellipses with semi-axes 40 and 24 mm,
-// all at the default pitch of 2 mm. Outline i lies at column i % 40, row i / 40, 150 mm apart.
+// Regeneration of the needle points of a program of 1,000 outlines with about 100,000 needle points:
+// the program a user enters through the module's input functions (tests/entered_program.h), as
+// engine/bench/node/bench_stitch.mjs enters it into the WebAssembly module.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +9,7 @@
 #include "bench_support.h"
 #include "model/outline.h"
 #include "qorlib.h"
+#include "stitch/outline_build.h"
 #include "stitch/program_needle_list.h"
 #include "stitch/stitch_generator.h"
 
@@ -46,7 +41,7 @@ static void BM_RegenerateProgram(benchmark::State& state) {
     for (auto _ : state) {
         const long long before = bench::Allocations();
         for (COutline& o : list)
-            if (o.GenerateNeedlePoints(machine) != err::SUCCESS) state.SkipWithError("generation failed");
+            if (GenerateNeedlePoints(o, machine) != err::SUCCESS) state.SkipWithError("generation failed");
         allocations += bench::Allocations() - before;
         benchmark::ClobberMemory();
     }
@@ -81,7 +76,7 @@ static void BM_RegenerateKind(benchmark::State& state) {
         if (KindOf(static_cast<int>(i)) == state.range(0)) mine.push_back(list[i]);
     const CMachine machine;
     for (auto _ : state)
-        for (COutline& o : mine) benchmark::DoNotOptimize(o.GenerateNeedlePoints(machine));
+        for (COutline& o : mine) benchmark::DoNotOptimize(GenerateNeedlePoints(o, machine));
     state.counters["needles"] = static_cast<double>(CountNeedles(mine));
 }
 BENCHMARK(BM_RegenerateKind)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

@@ -38,6 +38,7 @@ if(QOR_EZDXF_PYTHON)
   # Our export, read back by ezdxf.
   add_executable(dxf_export_sample ${QOR_DXF_TEST_DIR}/export_sample.cpp)
   target_link_libraries(dxf_export_sample PRIVATE qorengine)
+  target_include_directories(dxf_export_sample PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   add_test(NAME DxfExport.ReadByEzdxf
            COMMAND ${QOR_EZDXF_PYTHON} ${QOR_DXF_TEST_DIR}/check_export.py $<TARGET_FILE:dxf_export_sample>
                    ${CMAKE_CURRENT_BINARY_DIR}/dxf_export_check)

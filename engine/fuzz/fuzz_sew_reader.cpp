@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<CNeedlePoint>& last = third.GetNeedleList();
     if (last.size() != back.size()) std::abort();
     for (size_t i = 0; i < back.size(); ++i)
-        if (!(last[i].Position() == back[i].Position()) || last[i].attr != back[i].attr || last[i].codes != back[i].codes)
+        if (!(last[i].Position() == back[i].Position()) || last[i].attr != back[i].attr ||
+            last[i].codes != back[i].codes)
             std::abort();
     return 0;
 }

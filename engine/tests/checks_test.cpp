@@ -1,6 +1,7 @@
 // Program checks over the needle list and the punch points.
 #include <gtest/gtest.h>
 
+#include "module/module_editor.h"
 #include "qorlib.h"
 
 namespace {
@@ -19,7 +20,7 @@ COutline StitchOutline(const std::vector<CPoint>& points) {
 void Commit(std::initializer_list<COutline> outlines) {
     COutlineList list;
     for (const auto& o : outlines) list.push_back(o);
-    ASSERT_EQ(QorLib::Editor()->Data().CommitOutlines(list, false), err::SUCCESS);
+    ASSERT_EQ(QorLib::Editor()->History().CommitOutlines(list, false), err::SUCCESS);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "edit/data_input.h"
 #include "model/settings.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -28,21 +30,22 @@ std::vector<CPunchPoint> Punch(const std::vector<CPoint>& pts, CPunchPoint::EPun
 
 COutline Polyline(const std::vector<CPoint>& pts, bool closed = false) {
     COutline o;
-    EXPECT_EQ(o.Build(Punch(pts), CSewingProperty(), TestMachine(), nullptr, closed), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, Punch(pts), CSewingProperty(), TestMachine(), nullptr, closed), err::SUCCESS);
     return o;
 }
 
 COutline Circle(const CPoint& onCircle, const CPoint& centre) {
     COutline o;
-    EXPECT_EQ(o.Build({CPunchPoint(onCircle, CPunchPoint::CIRCLE), CPunchPoint(centre, CPunchPoint::CIRCLE)},
-                      CSewingProperty(), TestMachine(), nullptr, false),
+    EXPECT_EQ(BuildOutline(o, {CPunchPoint(onCircle, CPunchPoint::CIRCLE), CPunchPoint(centre, CPunchPoint::CIRCLE)},
+                           CSewingProperty(), TestMachine(), nullptr, false),
               err::SUCCESS);
     return o;
 }
 
 COutline Stitches(const std::vector<CPoint>& pts) {
     std::vector<CNeedlePoint> needles;
-    for (const auto& p : pts) needles.emplace_back(p.x, p.y, needles.empty() ? CNeedlePoint::ATTR_NONE : CNeedlePoint::STITCH);
+    for (const auto& p : pts)
+        needles.emplace_back(p.x, p.y, needles.empty() ? CNeedlePoint::ATTR_NONE : CNeedlePoint::STITCH);
     COutline o;
     EXPECT_EQ(o.BuildStitchOutline(needles, CSewingProperty(), TestMachine()), err::SUCCESS);
     return o;
@@ -116,6 +119,7 @@ TEST_P(NextInputAnchor, FollowsTheInsertionPlace) {
     EXPECT_EQ(in.NextInputAnchor(list, CPoint(-50, -50)), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, NextInputAnchor,
     ::testing::Values(
@@ -140,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"NeedlePointBefore", APPEND_INSERT, INSERT_NEEDLE_POINT, {2, -1}, {500, 0}},
         AnchorCase{"NeedlePointOfAnEmptyOutline", APPEND_INSERT, INSERT_NEEDLE_POINT, {3, 0}, {1080, 0}}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(NextInputAnchorEdges, EmptyProgramAndAppendToEnd) {
     CDataInput in(TestMachine());
@@ -611,6 +616,7 @@ constexpr auto Ci = CPunchPoint::CIRCLE;
 constexpr auto C3 = CPunchPoint::CIRCLE3;
 constexpr auto El = CPunchPoint::ELLIPSE;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, InputShapes,
     ::testing::Values(
@@ -644,6 +650,7 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == '-') ch = '_';
         return s;
     });
+// clang-format on
 
 TEST(InputPath, StitchFeedAndBasteNeedlePoints) {
     struct Case {
@@ -746,7 +753,7 @@ TEST(InputPath, SuccessiveInputsFollowEachOther) {
     EXPECT_EQ(outlines[0].subType, COutline::SUBTYPE_POLYLINE_OPEN);
     EXPECT_EQ(outlines[1].subType, COutline::SUBTYPE_CIRCLE);
     EXPECT_EQ(QorLib::GetStartPoint().x, 0);
-    const CEditState st = ed->Data().GetEditState();
+    const CEditState st = ed->History().GetEditState();
     EXPECT_EQ(st.status, INPUT_CIRCLE_RADIUS);
     EXPECT_EQ(st.position, CPointIndex(2, 0));
     EXPECT_EQ(st.cursorKind, INSERT_OUTLINE);
@@ -893,9 +900,10 @@ namespace {
 
 COutline ArcPolyline() {
     COutline o;
-    EXPECT_EQ(o.Build({CPunchPoint(0, 0, CPunchPoint::ATTR_NONE), CPunchPoint(100, 100, CPunchPoint::ARC),
-                       CPunchPoint(200, 0, CPunchPoint::ARC), CPunchPoint(300, 0, CPunchPoint::LINE)},
-                      CSewingProperty(), TestMachine(), nullptr, false),
+    EXPECT_EQ(BuildOutline(o,
+                           {CPunchPoint(0, 0, CPunchPoint::ATTR_NONE), CPunchPoint(100, 100, CPunchPoint::ARC),
+                            CPunchPoint(200, 0, CPunchPoint::ARC), CPunchPoint(300, 0, CPunchPoint::LINE)},
+                           CSewingProperty(), TestMachine(), nullptr, false),
               err::SUCCESS);
     return o;
 }
@@ -1021,8 +1029,7 @@ TEST(Seams, ConnectedRoundTripOfAnOpenLineIsOneOutline) {
     COutlineList out;
     ASSERT_EQ(in.MakeMultipleSeam(o, TestMachine(), out), err::SUCCESS);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(PunchPositions(out[0]),
-              (std::vector<CPoint>{{0, 0}, {400, 0}, {400, 40}, {0, 40}, {0, 80}, {400, 80}}));
+    EXPECT_EQ(PunchPositions(out[0]), (std::vector<CPoint>{{0, 0}, {400, 0}, {400, 40}, {0, 40}, {0, 80}, {400, 80}}));
     EXPECT_EQ(out[0].subType, COutline::SUBTYPE_POLYLINE_OPEN);
     EXPECT_EQ(out[0].needlePoints.front().Position(), CPoint(0, 0));
     EXPECT_EQ(out[0].needlePoints.back().Position(), CPoint(400, 80));

@@ -29,8 +29,8 @@ const std::string kDir;
 
 using Polyline = std::vector<CPointD>;
 
-constexpr double kUnit = 1.0;                 // 0.05 mm
-constexpr double kNeedleRounding = 0.7072;    // a needle point rounded to the grid
+constexpr double kUnit = 1.0;               // 0.05 mm
+constexpr double kNeedleRounding = 0.7072;  // a needle point rounded to the grid
 
 double DistanceTo(const Polyline& l, const CPointD& p) {
     if (l.size() == 1) return Distance(l[0], p);
@@ -70,7 +70,8 @@ Polyline CurveOf(const COutline& o) {
             for (int i = 0; i <= 1024; ++i) {
                 const double t = kTwoPi * i / 1024.0;
                 const double x = ra * std::cos(t), y = rb * std::sin(t);
-                out.push_back(CPointD(c.x + x * std::cos(th) - y * std::sin(th), c.y + x * std::sin(th) + y * std::cos(th)));
+                out.push_back(
+                    CPointD(c.x + x * std::cos(th) - y * std::sin(th), c.y + x * std::sin(th) + y * std::cos(th)));
             }
             return out;
         }
@@ -201,7 +202,8 @@ TEST_F(DxfCurves, TheWholeDrawingImportsEveryCaseOnce) {
     size_t want = 0;
     for (const json& c : cases_) want += c["curves"].size();
     COutlineList outlines;
-    ASSERT_EQ(dxf::ExtractOutlines(file_, CDxfOptions(), editor_.Machine(), property_, outlines, nullptr), err::SUCCESS);
+    ASSERT_EQ(dxf::ExtractOutlines(file_, CDxfOptions(), editor_.Machine(), property_, outlines, nullptr),
+              err::SUCCESS);
     EXPECT_EQ(outlines.size(), want);
 }
 

@@ -180,7 +180,8 @@ TEST_F(DxfEzdxfDrawings, EveryTruncationOfARealDrawingIsRefusedCleanly) {
     ASSERT_NE(eof, std::string::npos);
     for (size_t cut = 0; cut < eof; cut += 97) {
         CDxfFile f;
-        EXPECT_EQ(f.ReadData(std::vector<uint8_t>(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut))), -1) << cut;
+        EXPECT_EQ(f.ReadData(std::vector<uint8_t>(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(cut))), -1)
+            << cut;
     }
     CDxfFile whole;
     EXPECT_EQ(whole.ReadData(std::vector<uint8_t>(text.begin(), text.end())), 0);
@@ -236,7 +237,8 @@ TEST_F(DxfEzdxfDrawings, EveryDrawingImports) {
         const std::string file = kDir + "/" + m["file"].get<std::string>();
         SCOPED_TRACE(file);
         CDxfOptions options;
-        for (const CDxfLayerInfo& l : editor.GetDxfLayerInfo(file)) options.selectedLayers.push_back({l.name, l.name == "GUIDE"});
+        for (const CDxfLayerInfo& l : editor.GetDxfLayerInfo(file))
+            options.selectedLayers.push_back({l.name, l.name == "GUIDE"});
         options.doMoveToCenter = true;
         options.extractPerLayerOutlines = true;
         CDxfExtraction ex;
@@ -246,9 +248,9 @@ TEST_F(DxfEzdxfDrawings, EveryDrawingImports) {
         for (const auto& l : ex.layers) perLayer += l.outlines.size();
         EXPECT_EQ(perLayer, ex.outlines.size());
         for (const COutline& o : ex.outlines) EXPECT_EQ(o.IsGuide(), o.GetNeedlePoints().empty());
-        const int before = editor.Data().GetOutlines().Count();
+        const int before = editor.History().GetOutlines().Count();
         ASSERT_EQ(editor.OpenDxfFile(file, options), err::SUCCESS);
-        EXPECT_EQ(editor.Data().GetOutlines().Count(), before + ex.outlines.Count());
+        EXPECT_EQ(editor.History().GetOutlines().Count(), before + ex.outlines.Count());
     }
 }
 

@@ -28,7 +28,8 @@ Groups Circle(const std::string& layer, double cx, double cy, double r) {
     return {{0, "CIRCLE"}, {8, layer}, {10, N(cx)}, {20, N(cy)}, {40, N(r)}};
 }
 Groups Ellipse(const std::string& layer, double cx, double cy, double mx, double my, double ratio) {
-    return {{0, "ELLIPSE"}, {8, layer}, {10, N(cx)}, {20, N(cy)}, {11, N(mx)}, {21, N(my)},
+    return {{0, "ELLIPSE"}, {8, layer},  {10, N(cx)},
+            {20, N(cy)},    {11, N(mx)}, {21, N(my)},
             {40, N(ratio)}, {41, "0.0"}, {42, "6.283185307179586"}};
 }
 // LWPOLYLINE of (x, y, bulge) vertices.
@@ -39,8 +40,8 @@ std::string G(double v) {
     return b;
 }
 Groups EllipticArc(double cx, double cy, double mx, double my, double ratio, double p0, double p1) {
-    return {{0, "ELLIPSE"}, {8, "0"}, {10, G(cx)}, {20, G(cy)}, {11, G(mx)}, {21, G(my)},
-            {40, G(ratio)}, {41, G(p0)}, {42, G(p1)}};
+    return {{0, "ELLIPSE"}, {8, "0"},       {10, G(cx)}, {20, G(cy)}, {11, G(mx)},
+            {21, G(my)},    {40, G(ratio)}, {41, G(p0)}, {42, G(p1)}};
 }
 // SPLINE by control points, with knots (none: no group 40).
 Groups KnotSpline(int degree, const std::vector<std::pair<double, double>>& c, const std::vector<double>& knots) {
@@ -99,7 +100,8 @@ bool operator==(const CPunchPoint& p, const Pt& e) { return p.x == e.x && p.y ==
 
 std::string Show(const dxf::CPunchList& l) {
     std::string s;
-    for (const auto& p : l) s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.attr) + ")";
+    for (const auto& p : l)
+        s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.attr) + ")";
     return s;
 }
 
@@ -134,6 +136,7 @@ TEST(DxfImportConversion, LinesArcsCirclesAndEllipses) {
         Groups entity;
         std::vector<Pt> want;  // empty: nothing
     };
+    // clang-format off
     const Case cases[] = {
         {"line", Line("0", 1, 2, 3, -4), {{20, 40, L}, {60, -80, L}}},
         {"zero-length line", Line("0", 1, 2, 1.001, 2), {}},
@@ -158,6 +161,7 @@ TEST(DxfImportConversion, LinesArcsCirclesAndEllipses) {
         {"tilted ellipse", Ellipse("0", 1, 1, 0, 5, 0.4), {{20, 120, E}, {20, 20, E}, {60, 20, E}}},
         {"degenerate ellipse", Ellipse("0", 1, 1, 0.001, 0, 0.4), {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lists = Convert(Drawing(c.entity));
@@ -198,6 +202,7 @@ TEST(DxfImportConversion, Polylines) {
         Groups entity;
         std::vector<Pt> want;
     };
+    // clang-format off
     const Case cases[] = {
         {"open straight", LwPolyline("0", false, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), {{0, 0, L}, {20, 0, L}, {20, 20, L}}},
         {"closed gets the first point again", LwPolyline("0", true, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}),
@@ -216,6 +221,7 @@ TEST(DxfImportConversion, Polylines) {
         {"bulge between points in one hundredth", LwPolyline("0", false, {{0, 0, 1}, {0.004, 0.004, 0}}), {}},
         {"single vertex", LwPolyline("0", false, {{1, 1, 0}}), {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lists = Convert(Drawing(c.entity));
@@ -239,12 +245,14 @@ TEST(DxfImportConversion, SmoothPolylineCurveFitVertices) {
         g.push_back({0, "SEQEND"});
         return g;
     };
-    const auto smooth = Convert(Drawing(polyline(4 | 1, {vertex(0, 0, 0), vertex(5, 5, 1), vertex(10, 0, 0), vertex(15, -5, 1)})));
+    const auto smooth =
+        Convert(Drawing(polyline(4 | 1, {vertex(0, 0, 0), vertex(5, 5, 1), vertex(10, 0, 0), vertex(15, -5, 1)})));
     ASSERT_EQ(smooth.size(), 1u);
     // A fit point as last vertex ends the conversion: no closing segment.
     ExpectList(smooth[0], {{0, 0, A}, {100, 100, A}, {200, 0, A}});
 
-    const auto fitted = Convert(Drawing(polyline(4, {vertex(0, 0, 0), vertex(5, 5, 1), vertex(10, 0, 0), vertex(20, 0, 0)})));
+    const auto fitted =
+        Convert(Drawing(polyline(4, {vertex(0, 0, 0), vertex(5, 5, 1), vertex(10, 0, 0), vertex(20, 0, 0)})));
     ASSERT_EQ(fitted.size(), 1u);
     ExpectList(fitted[0], {{0, 0, A}, {100, 100, A}, {200, 0, A}, {400, 0, L}});
 
@@ -272,7 +280,8 @@ TEST(DxfImportConversion, SolidsAndControlPointSplines) {
     EXPECT_TRUE(quad[0][20] == (Pt{400, 0, S}));
 
     // Seven control points: two cubic pieces sharing point 3, the eighth point ignored.
-    const auto cubic = Convert(Drawing(ControlSpline("0", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {10, -10}, {20, -10}, {20, 0}, {99, 99}})));
+    const auto cubic = Convert(
+        Drawing(ControlSpline("0", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {10, -10}, {20, -10}, {20, 0}, {99, 99}})));
     ASSERT_EQ(cubic.size(), 1u);
     ASSERT_EQ(cubic[0].size(), 41u);
     EXPECT_TRUE(cubic[0][10] == (Pt{100, 150, S}));  // (5, 7.5)
@@ -302,6 +311,7 @@ TEST(DxfImportConversion, EllipticalArcsAreSplineRunsFromStartToEnd) {
         CPoint first, middle, last;  // the arc's start, the point halfway along its parameters, its end
     };
     // centre (0, 0), major axis (10, 0), ratio 0.5: the point at u is (200 cos u, 100 sin u)
+    // clang-format off
     const Case cases[] = {
         {"quarter", EllipticArc(0, 0, 10, 0, 0.5, 0, pi / 2), {200, 0}, {141, 71}, {0, 100}},
         {"quarter through 0", EllipticArc(0, 0, 10, 0, 0.5, 1.5 * pi, 0), {0, -100}, {141, -71}, {200, 0}},
@@ -309,6 +319,7 @@ TEST(DxfImportConversion, EllipticalArcsAreSplineRunsFromStartToEnd) {
         {"negative parameters", EllipticArc(0, 0, 10, 0, 0.5, -pi, -pi / 2), {-200, 0}, {-141, -71}, {0, -100}},
         {"major axis upwards: the minor one points left", EllipticArc(0, 0, 0, 10, 0.5, 0, pi / 2), {0, 200}, {-71, 141}, {-100, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lists = Convert(Drawing(c.entity));
@@ -412,16 +423,18 @@ TEST(DxfImportConversion, FitPointSplinesAreSampledThroughTheirFitPoints) {
 TEST(DxfImportConversion, BlockReferences) {
     // The block's objects land at insertion point - base point; rotation turns them about the
     // insertion point; layer "0" objects take the reference's layer; nested offsets add up.
-    const Groups blocks = Concat({Block("B", 0, 0, Line("0", 0, 0, 10, 0)), Block("BASE", 5, 5, Line("0", 5, 5, 15, 5)),
-                                  Block("SHAPES", 0, 0, Concat({Solid("0", {{0, 0}, {1, 0}, {0, 1}}),
-                                                                ControlSpline("0", {{0, 0}, {10, 20}, {20, 0}})})),
-                                  Block("OUTER", 0, 0, RotatedInsert("B", "0", 1, 0, 90)),
-                                  Block("TINY", 0, 0, Concat({EllipticArc(0, 0, 0.01, 0, 0.5, 0, 1), Line("0", 0, 0, 10, 0)}))});
+    const Groups blocks =
+        Concat({Block("B", 0, 0, Line("0", 0, 0, 10, 0)), Block("BASE", 5, 5, Line("0", 5, 5, 15, 5)),
+                Block("SHAPES", 0, 0,
+                      Concat({Solid("0", {{0, 0}, {1, 0}, {0, 1}}), ControlSpline("0", {{0, 0}, {10, 20}, {20, 0}})})),
+                Block("OUTER", 0, 0, RotatedInsert("B", "0", 1, 0, 90)),
+                Block("TINY", 0, 0, Concat({EllipticArc(0, 0, 0.01, 0, 0.5, 0, 1), Line("0", 0, 0, 10, 0)}))});
     struct Case {
         const char* what;
         Groups inserts;
         std::vector<std::vector<Pt>> want;
     };
+    // clang-format off
     const Case cases[] = {
         {"rotation 90 at (100, 100)", RotatedInsert("B", "0", 100, 100, 90), {{{2000, 2000, L}, {2000, 2200, L}}}},
         {"base point (5, 5) at (0, 0)", Insert("BASE", "0", 0, 0), {{{0, 0, L}, {200, 0, L}}}},
@@ -438,6 +451,7 @@ TEST(DxfImportConversion, BlockReferences) {
         {"a curve that comes to nothing leaves the next object turned", RotatedInsert("TINY", "0", 0, 0, 90),
          {{{0, 0, L}, {0, 200, L}}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto lists = Convert(Drawing(Concat({c.inserts, Line("0", 0, 0, 0, 0.001)}), &blocks));
@@ -447,7 +461,8 @@ TEST(DxfImportConversion, BlockReferences) {
 
     // A SOLID and a SPLINE inside a block convert like the same objects outside it.
     const auto inside = Convert(Drawing(Insert("SHAPES", "0", 3, 4), &blocks));
-    const auto outside = Convert(Drawing(Concat({Solid("0", {{3, 4}, {4, 4}, {3, 5}}), ControlSpline("0", {{3, 4}, {13, 24}, {23, 4}})})));
+    const auto outside = Convert(
+        Drawing(Concat({Solid("0", {{3, 4}, {4, 4}, {3, 5}}), ControlSpline("0", {{3, 4}, {13, 24}, {23, 4}})})));
     ASSERT_EQ(inside.size(), 2u);
     ASSERT_EQ(outside.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -531,7 +546,8 @@ TEST_F(DxfImport, SewingLayersFirstThenGuideLayersAndOneRecordPerSelectedLayer) 
 TEST_F(DxfImport, LayerZeroInsideABlockReferenceIsOnTheReferencesLayer) {
     const Groups blocks = Concat({Block("B", 0, 0, Concat({Line("0", 0, 0, 1, 0), Line("GUIDE", 0, 1, 1, 1)})),
                                   Block("NEST", 0, 0, Insert("B", "0", 0, 0))});
-    const std::string text = Drawing(Concat({Insert("B", "SEW", 0, 0), Insert("NEST", "SEW", 5, 0), Line("0", 9, 9, 8, 8)}), &blocks);
+    const std::string text =
+        Drawing(Concat({Insert("B", "SEW", 0, 0), Insert("NEST", "SEW", 5, 0), Line("0", 9, 9, 8, 8)}), &blocks);
     CDxfExtraction ex;
     ASSERT_EQ(Extract(text, Layers({{"SEW", false}}), ex), err::SUCCESS);
     ASSERT_EQ(ex.outlines.size(), 2u);  // the two layer-0 lines of the blocks, not the GUIDE ones
@@ -619,7 +635,7 @@ TEST_F(DxfImport, SmallOutlinesAreDroppedOnlyWhenAsked) {
 TEST_F(DxfImport, OpenDxfFileMakesANewProgramThenAppends) {
     const std::string path = Write(Drawing(kLayered));
     ASSERT_EQ(editor_.OpenDxfFile(path, Layers({{"SEW", false}})), err::SUCCESS);
-    CProgramEditorData& data = editor_.Data();
+    CProgramHistory& data = editor_.History();
     EXPECT_EQ(data.GetOutlines().Count(), 2);
     EXPECT_TRUE(data.IsDirty());
     EXPECT_EQ(editor_.DataInput().GetCursor(), CPointIndex(2, 0));
@@ -645,12 +661,13 @@ TEST_F(DxfImport, OpenDxfFileMakesANewProgramThenAppends) {
 TEST_F(DxfImport, ExportedProgramImportsBackToItsNeedlePoints) {
     // Export a program, import the file: each POLYLINE gives back the run's needle points.
     std::vector<CNeedlePoint> pts = {CNeedlePoint(-1, 3), CNeedlePoint(200, 3, CNeedlePoint::STITCH),
-                                     CNeedlePoint(200, 250, CNeedlePoint::STITCH), CNeedlePoint(-20, 260, CNeedlePoint::STITCH)};
+                                     CNeedlePoint(200, 250, CNeedlePoint::STITCH),
+                                     CNeedlePoint(-20, 260, CNeedlePoint::STITCH)};
     COutline o;
     ASSERT_EQ(o.BuildStitchOutline(pts, CSewingProperty(), editor_.Machine()), err::SUCCESS);
     COutlineList list;
     list.push_back(o);
-    ASSERT_EQ(editor_.Data().CommitOutlines(list, true), err::SUCCESS);
+    ASSERT_EQ(editor_.History().CommitOutlines(list, true), err::SUCCESS);
     const std::string path = dir_.File("exported.dxf");
     ASSERT_EQ(editor_.SaveDxfFile(path), err::SUCCESS);
 

@@ -61,6 +61,7 @@ TEST_P(DxfReaderLayouts, OnePassReadsAsTwoPasses) {
     if (f.ReadData(Bytes(text)) == 0) EXPECT_EQ(f.GetObjects().size(), c.objects);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DxfReaderLayouts,
     ::testing::Values(
@@ -113,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"only_text_after_end_of_file", Concat({Section("ENTITIES", Line("A", 0, 0, 1, 1)), kEof, kBadEntities}),
                    0, 1}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DxfReaderLayout, BlocksAfterTheEntitiesAreResolvedNotDropped) {
     const std::string text = Text(Concat({Section("ENTITIES", kEntities), Section("BLOCKS", kBlocks), kEof}));
@@ -127,9 +129,9 @@ TEST(DxfReaderLayout, BlocksAfterTheEntitiesAreResolvedNotDropped) {
 }
 
 TEST(DxfReaderLayout, TheLastTablesAndBlocksSectionsCount) {
-    const std::string text = Text(Concat({Section("TABLES", kTables), Section("TABLES", kOtherTables),
-                                          Section("BLOCKS", kBlocks), Section("BLOCKS", kOtherBlocks),
-                                          Section("ENTITIES", kEntities), kEof}));
+    const std::string text =
+        Text(Concat({Section("TABLES", kTables), Section("TABLES", kOtherTables), Section("BLOCKS", kBlocks),
+                     Section("BLOCKS", kOtherBlocks), Section("ENTITIES", kEntities), kEof}));
     CDxfFile f;
     ASSERT_EQ(f.ReadData(Bytes(text)), 0);
     EXPECT_EQ(f.GetLayerColor("RED"), 5);

@@ -48,6 +48,7 @@ TEST_P(DxfReaderFixtures, ReadAnswersAsExpected) {
     if (c.result == 0) EXPECT_EQ(f.GetObjects().size(), c.objects);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Malformed, DxfReaderFixtures,
     ::testing::Values(FileCase{"empty.dxf", -1, 0}, FileCase{"binary_dxf.dxf", -1, 0},
@@ -69,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"blocks_insert_each_other.dxf", -1, 0},
                       FileCase{"block_expansion_bomb.dxf", -1, 0}, FileCase{"missing_file.dxf", -1, 0}),
     CaseName);
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Accepted, DxfReaderFixtures,
                          ::testing::Values(FileCase{"crlf_lines.dxf", 0, 1},
@@ -84,7 +86,8 @@ TEST(DxfReader, InsertWithoutBlocksSectionIsDroppedSilently) {
 }
 
 TEST(DxfReader, CrLfLinesReadAsLfLines) {
-    const Groups g = Concat({Line("A", 1.5, 2.5, 3.5, 4.5), {{0, "CIRCLE"}, {8, "B"}, {62, "3"}, {10, "1"}, {20, "2"}, {40, "0.5"}}});
+    const Groups g = Concat(
+        {Line("A", 1.5, 2.5, 3.5, 4.5), {{0, "CIRCLE"}, {8, "B"}, {62, "3"}, {10, "1"}, {20, "2"}, {40, "0.5"}}});
     const std::string lf = Drawing(g);
     std::string crlf;
     for (char c : lf) {
@@ -138,7 +141,8 @@ TEST(DxfReader, SectionPositionsAreTheLinesNamingThem) {
 
 TEST(DxfReader, SpacesAroundCodesAndValuesAreTrimmedTabsAreNot) {
     const std::string text =
-        "  0\nSECTION  \n  2\n ENTITIES\n  0\nLINE\n  8\n  Layer A  \n 10\n 1.5 \n 20\n\t2.5\n 11\n3\n 21\n4\n  0\nENDSEC\n  0\nEOF\n";
+        "  0\nSECTION  \n  2\n ENTITIES\n  0\nLINE\n  8\n  Layer A  \n 10\n 1.5 \n 20\n\t2.5\n 11\n3\n 21\n4\n  "
+        "0\nENDSEC\n  0\nEOF\n";
     CDxfFile f;
     ASSERT_EQ(ReadText(f, text), 0);
     const auto& l = As<F::CDxfFileLine>(*f.GetObjects()[0], F::OBJ_LINE);
@@ -151,10 +155,10 @@ TEST(DxfReader, SpacesAroundCodesAndValuesAreTrimmedTabsAreNot) {
 // ---------------------------------------------------------------- LAYER table
 
 TEST(DxfReader, LayerTableColoursIncludingLayersSwitchedOff) {
-    const Groups tables = {{0, "TABLE"},  {2, "LTYPE"},  {70, "1"},  {0, "LTYPE"}, {2, "CONTINUOUS"}, {62, "9"},
-                           {0, "ENDTAB"}, {0, "TABLE"},  {2, "LAYER"}, {70, "3"},  {0, "LAYER"},  {2, "0"},
-                           {70, "0"},     {62, "7"},     {0, "LAYER"}, {2, "OFF"}, {62, "-3"},    {0, "LAYER"},
-                           {2, "TWICE"},  {62, "1"},     {62, "2"},  {0, "ENDTAB"}};
+    const Groups tables = {{0, "TABLE"},  {2, "LTYPE"}, {70, "1"},    {0, "LTYPE"}, {2, "CONTINUOUS"}, {62, "9"},
+                           {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "3"},    {0, "LAYER"},      {2, "0"},
+                           {70, "0"},     {62, "7"},    {0, "LAYER"}, {2, "OFF"},   {62, "-3"},        {0, "LAYER"},
+                           {2, "TWICE"},  {62, "1"},    {62, "2"},    {0, "ENDTAB"}};
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(Line("OFF", 0, 0, 1, 1), nullptr, &tables)), 0);
     EXPECT_EQ(f.GetLayerColor("0"), 7);
@@ -168,12 +172,14 @@ TEST(DxfReader, LayerTableColoursIncludingLayersSwitchedOff) {
 // ---------------------------------------------------------------- entities
 
 TEST(DxfReader, LineArcCircleEllipseFields) {
+    // clang-format off
     const Groups g = {
         {0, "LINE"},    {5, "1F"},   {8, "L"},      {62, "1"},   {10, "1"},    {20, "2"},   {30, "9"},
         {11, "3"},      {21, "4"},   {31, "9"},     {0, "ARC"},  {8, "A"},     {10, "5"},   {20, "6"},
         {40, "7"},      {50, "8"},   {51, "9"},     {0, "CIRCLE"}, {8, "C"},   {10, "-1"},  {20, "-2"},
         {40, "3"},      {0, "ELLIPSE"}, {8, "E"},   {10, "1"},   {20, "1"},    {11, "4"},   {21, "0"},
         {210, "0"},     {40, "0.5"}, {41, "0.25"},  {42, "6.0"}};
+    // clang-format on
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(g)), 0);
     ASSERT_EQ(f.GetObjects().size(), 4u);
@@ -230,11 +236,11 @@ TEST(DxfReader, LayerFirstRule) {
 }
 
 TEST(DxfReader, PolylineFlagsAndVertexKinds) {
-    const Groups g = {{0, "POLYLINE"}, {8, "P"},   {62, "4"},   {66, "1"},   {10, "0"},   {20, "0"},
-                      {70, "5"},      {0, "VERTEX"}, {8, "P"},  {10, "1"},   {20, "2"},   {42, "0.5"},
-                      {0, "VERTEX"},  {10, "3"},   {20, "4"},   {42, "1e-13"}, {40, "9"}, {41, "9"},
-                      {0, "VERTEX"},  {10, "5"},   {20, "6"},   {42, "1"},   {70, "1"},   {0, "VERTEX"},
-                      {10, "7"},      {20, "8"},   {70, "16"},  {0, "SEQEND"}, {8, "P"}};
+    const Groups g = {{0, "POLYLINE"}, {8, "P"},      {62, "4"},  {66, "1"},     {10, "0"}, {20, "0"},
+                      {70, "5"},       {0, "VERTEX"}, {8, "P"},   {10, "1"},     {20, "2"}, {42, "0.5"},
+                      {0, "VERTEX"},   {10, "3"},     {20, "4"},  {42, "1e-13"}, {40, "9"}, {41, "9"},
+                      {0, "VERTEX"},   {10, "5"},     {20, "6"},  {42, "1"},     {70, "1"}, {0, "VERTEX"},
+                      {10, "7"},       {20, "8"},     {70, "16"}, {0, "SEQEND"}, {8, "P"}};
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(g)), 0);
     ASSERT_EQ(f.GetObjects().size(), 1u);
@@ -246,7 +252,7 @@ TEST(DxfReader, PolylineFlagsAndVertexKinds) {
     EXPECT_EQ(p.vertices[0].kind, F::CDxfFilePolyline::VERTEX_BULGE);
     EXPECT_EQ(p.vertices[0].bulge, 0.5);
     EXPECT_EQ(p.vertices[0].point, (F::CDxfPoint{1, 2}));
-    EXPECT_EQ(p.vertices[1].kind, F::CDxfFilePolyline::VERTEX_STRAIGHT);  // |bulge| <= 1e-12
+    EXPECT_EQ(p.vertices[1].kind, F::CDxfFilePolyline::VERTEX_STRAIGHT);   // |bulge| <= 1e-12
     EXPECT_EQ(p.vertices[2].kind, F::CDxfFilePolyline::VERTEX_CURVE_FIT);  // flag 1 wins over the bulge
     EXPECT_EQ(p.vertices[3].kind, F::CDxfFilePolyline::VERTEX_STRAIGHT);
 
@@ -257,8 +263,8 @@ TEST(DxfReader, PolylineFlagsAndVertexKinds) {
     };
     for (const Flags& c : {Flags{"0", "0", false, false}, Flags{"1", "0", true, false}, Flags{"4", "0", false, true},
                            Flags{"2", "6", false, true}, Flags{"8", "0", false, false}}) {
-        const Groups h = {{0, "POLYLINE"}, {8, "P"}, {70, c.f70}, {75, c.f75}, {0, "VERTEX"}, {10, "1"}, {20, "1"},
-                          {0, "SEQEND"}};
+        const Groups h = {{0, "POLYLINE"}, {8, "P"},  {70, c.f70}, {75, c.f75},
+                          {0, "VERTEX"},   {10, "1"}, {20, "1"},   {0, "SEQEND"}};
         CDxfFile g2;
         ASSERT_EQ(ReadText(g2, Drawing(h)), 0);
         const auto& q = As<F::CDxfFilePolyline>(*g2.GetObjects()[0], F::OBJ_POLYLINE);
@@ -269,10 +275,9 @@ TEST(DxfReader, PolylineFlagsAndVertexKinds) {
 
 TEST(DxfReader, LwPolylineVerticesAndWidths) {
     // Constant width (43) keeps the entity; the LINE right after the last vertex is still read.
-    const Groups kept = {{0, "LWPOLYLINE"}, {8, "W"},  {90, "3"}, {70, "1"},   {43, "0.5"}, {10, "0"},
-                         {20, "0"},        {10, "5"},  {20, "0"}, {42, "-1"},  {10, "5"},   {20, "5"},
-                         {42, "1e-20"},    {0, "LINE"}, {8, "N"}, {10, "0"},   {20, "0"},   {11, "1"},
-                         {21, "1"}};
+    const Groups kept = {{0, "LWPOLYLINE"}, {8, "W"},  {90, "3"},  {70, "1"}, {43, "0.5"}, {10, "0"},     {20, "0"},
+                         {10, "5"},         {20, "0"}, {42, "-1"}, {10, "5"}, {20, "5"},   {42, "1e-20"}, {0, "LINE"},
+                         {8, "N"},          {10, "0"}, {20, "0"},  {11, "1"}, {21, "1"}};
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(kept)), 0);
     ASSERT_EQ(f.GetObjects().size(), 2u);
@@ -288,17 +293,17 @@ TEST(DxfReader, LwPolylineVerticesAndWidths) {
     EXPECT_EQ(f.GetObjects()[1]->layer, "N");
 
     // Per-vertex widths drop the whole entity.
-    const Groups widths = Concat({{{0, "LWPOLYLINE"}, {8, "W"}, {90, "2"}, {10, "0"}, {20, "0"}, {40, "1"},
-                                   {41, "1"}, {10, "5"}, {20, "5"}},
-                                  Line("N", 0, 0, 1, 1)});
+    const Groups widths = Concat(
+        {{{0, "LWPOLYLINE"}, {8, "W"}, {90, "2"}, {10, "0"}, {20, "0"}, {40, "1"}, {41, "1"}, {10, "5"}, {20, "5"}},
+         Line("N", 0, 0, 1, 1)});
     CDxfFile g;
     ASSERT_EQ(ReadText(g, Drawing(widths)), 0);
     ASSERT_EQ(g.GetObjects().size(), 1u);
     EXPECT_EQ(g.GetObjects()[0]->GetType(), F::OBJ_LINE);
 
     // A count below the vertices given: the rest is passed over.
-    const Groups fewer = {{0, "LWPOLYLINE"}, {8, "W"}, {90, "2"}, {10, "0"}, {20, "0"}, {91, "7"},
-                          {10, "1"},        {20, "1"}, {10, "2"}, {20, "2"}};
+    const Groups fewer = {{0, "LWPOLYLINE"}, {8, "W"},  {90, "2"}, {10, "0"}, {20, "0"},
+                          {91, "7"},         {10, "1"}, {20, "1"}, {10, "2"}, {20, "2"}};
     CDxfFile h;
     ASSERT_EQ(ReadText(h, Drawing(fewer)), 0);
     const auto& q = As<F::CDxfFilePolyline>(*h.GetObjects()[0], F::OBJ_POLYLINE);
@@ -307,8 +312,8 @@ TEST(DxfReader, LwPolylineVerticesAndWidths) {
 }
 
 TEST(DxfReader, SolidCornersInOutlineOrder) {
-    const Groups four = {{0, "SOLID"}, {8, "S"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"},
-                         {12, "0"},    {22, "3"}, {13, "4"}, {23, "3"}};
+    const Groups four = {{0, "SOLID"}, {8, "S"},  {10, "0"}, {20, "0"}, {11, "4"},
+                         {21, "0"},    {12, "0"}, {22, "3"}, {13, "4"}, {23, "3"}};
     const Groups three = {{0, "SOLID"}, {8, "S"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"}, {12, "2"}, {22, "3"}};
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(Concat({four, three}))), 0);
@@ -327,14 +332,14 @@ TEST(DxfReader, SolidCornersInOutlineOrder) {
     EXPECT_EQ(t.Third(), (F::CDxfPoint{2, 3}));
 
     CDxfFile g;
-    EXPECT_EQ(ReadText(g, Drawing({{0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"}, {12, "0"}, {22, "3"}})), -1);
+    EXPECT_EQ(ReadText(g, Drawing({{0, "SOLID"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"}, {12, "0"}, {22, "3"}})),
+              -1);
 }
 
 TEST(DxfReader, SplinePointsKnotsAndTangents) {
-    const Groups g = {{0, "SPLINE"}, {8, "SP"}, {62, "2"},  {70, "8"},  {71, "3"},  {72, "8"},  {40, "0"},
-                      {40, "0"},     {40, "1"}, {12, "1"},  {22, "0"},  {13, "0"},  {23, "-1"}, {10, "0"},
-                      {20, "0"},     {30, "0"}, {10, "1"},  {20, "2"},  {11, "5"},  {21, "6"},  {11, "7"},
-                      {21, "8"},     {11, "9"}, {21, "10"}};
+    const Groups g = {{0, "SPLINE"}, {8, "SP"}, {62, "2"}, {70, "8"}, {71, "3"},  {72, "8"}, {40, "0"}, {40, "0"},
+                      {40, "1"},     {12, "1"}, {22, "0"}, {13, "0"}, {23, "-1"}, {10, "0"}, {20, "0"}, {30, "0"},
+                      {10, "1"},     {20, "2"}, {11, "5"}, {21, "6"}, {11, "7"},  {21, "8"}, {11, "9"}, {21, "10"}};
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(g)), 0);
     const auto& s = As<F::CDxfFileSpline>(*f.GetObjects()[0], F::OBJ_SPLINE);
@@ -352,11 +357,13 @@ TEST(DxfReader, SplinePointsKnotsAndTangents) {
 
 TEST(DxfReader, InsertFieldsDefaultsAndTheBlocksObjects) {
     const Groups blocks = Block("B", 5, 5, Concat({Line("0", 5, 5, 15, 5), Line("IN", 0, 0, 1, 1)}));
+    // clang-format off
     const Groups ents = Concat({
         {{0, "INSERT"}, {8, "R"}, {2, "B"}, {10, "1"}, {20, "2"}},
         {{0, "INSERT"}, {8, "R"}, {2, "B"}, {10, "1"}, {20, "2"}, {41, "2"}, {42, "3"}, {50, "90"}, {70, "4"},
          {71, "5"}, {44, "6"}, {45, "7"}, {62, "1"}},
     });
+    // clang-format on
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(ents, &blocks)), 0);
     ASSERT_EQ(f.GetObjects().size(), 2u);
@@ -409,12 +416,14 @@ TEST(DxfReader, InsertRequiredGroups) {
 TEST(DxfReader, NestedBlocksAreFoundByTheirDefinitionNotByAnyGroupTwo) {
     // OUTER comes first and names INNER in an ATTDEF tag and in its own INSERT; INNER's
     // definition follows. The reference must hold INNER's real objects.
+    // clang-format off
     const Groups blocks = Concat({
         Block("OUTER", 0, 0,
               Concat({{{0, "ATTDEF"}, {8, "0"}, {10, "0"}, {20, "0"}, {1, ""}, {2, "INNER"}, {3, "prompt"}},
                       Insert("INNER", "0", 10, 10), Line("O", 0, 0, 2, 2)})),
         Block("INNER", 1, 1, Line("I", 1, 1, 3, 1)),
     });
+    // clang-format on
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(Insert("OUTER", "TOP", 0, 0), &blocks)), 0);
     const auto& outer = As<F::CDxfFileBlock>(*f.GetObjects()[0], F::OBJ_BLOCK);
@@ -439,7 +448,8 @@ TEST(DxfReader, EmptyBlocksAndTheirReferencesLeaveNoTrace) {
 }
 
 TEST(DxfReader, DuplicateBlockNamesUseTheFirstDefinition) {
-    const Groups blocks = Concat({Block("D", 0, 0, Line("FIRST", 0, 0, 1, 1)), Block("D", 0, 0, Line("SECOND", 0, 0, 1, 1))});
+    const Groups blocks =
+        Concat({Block("D", 0, 0, Line("FIRST", 0, 0, 1, 1)), Block("D", 0, 0, Line("SECOND", 0, 0, 1, 1))});
     CDxfFile f;
     ASSERT_EQ(ReadText(f, Drawing(Insert("D", "0", 0, 0), &blocks)), 0);
     EXPECT_EQ(As<F::CDxfFileBlock>(*f.GetObjects()[0], F::OBJ_BLOCK).objects[0]->layer, "FIRST");
@@ -479,9 +489,10 @@ TEST(DxfReader, BlockDefinitionWithoutEndIsRefusedWhenUsed) {
 // ---------------------------------------------------------------- layer info
 
 TEST(DxfLayerInfo, LayersInOrderOfFirstUseWithBlockObjectsAfterTheirReference) {
-    const Groups tables = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "TOP"}, {62, "1"},
-                           {0, "LAYER"}, {2, "0"},    {62, "7"},   {0, "LAYER"}, {2, "OFF"}, {62, "-5"}, {0, "ENDTAB"}};
-    const Groups blocks = Block("B", 0, 0, Concat({Line("0", 0, 0, 1, 1), Line("INNER", 0, 0, 1, 1), Line("TOP", 0, 0, 1, 1)}));
+    const Groups tables = {{0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "TOP"}, {62, "1"},  {0, "LAYER"},
+                           {2, "0"},     {62, "7"},    {0, "LAYER"}, {2, "OFF"}, {62, "-5"}, {0, "ENDTAB"}};
+    const Groups blocks =
+        Block("B", 0, 0, Concat({Line("0", 0, 0, 1, 1), Line("INNER", 0, 0, 1, 1), Line("TOP", 0, 0, 1, 1)}));
     const Groups ents = Concat({Line("TOP", 0, 0, 1, 1), Insert("B", "REF", 0, 0), Line("OFF", 0, 0, 1, 1),
                                 Line("INNER", 0, 0, 1, 1), Line("LAST", 0, 0, 1, 1)});
     ScratchDir dir("dxf_layers");
@@ -490,8 +501,8 @@ TEST(DxfLayerInfo, LayersInOrderOfFirstUseWithBlockObjectsAfterTheirReference) {
 
     CProgramEditor editor{CInitParams{}};
     const std::vector<CDxfLayerInfo> info = editor.GetDxfLayerInfo(path);
-    const std::vector<std::pair<std::string, int>> expected = {{"TOP", 1}, {"REF", 256}, {"0", 7}, {"INNER", 256},
-                                                               {"OFF", -5}, {"LAST", 256}};
+    const std::vector<std::pair<std::string, int>> expected = {{"TOP", 1},     {"REF", 256}, {"0", 7},
+                                                               {"INNER", 256}, {"OFF", -5},  {"LAST", 256}};
     ASSERT_EQ(info.size(), expected.size());
     for (size_t i = 0; i < info.size(); ++i) {
         EXPECT_EQ(info[i].name, expected[i].first) << i;

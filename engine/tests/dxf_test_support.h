@@ -49,13 +49,25 @@ inline std::string Drawing(const Groups& entities, const Groups* blocks = nullpt
 }
 
 inline Groups Line(const std::string& layer, double x0, double y0, double x1, double y1) {
-    return {{0, "LINE"}, {8, layer}, {10, std::to_string(x0)}, {20, std::to_string(y0)}, {30, "0.0"},
-            {11, std::to_string(x1)}, {21, std::to_string(y1)}, {31, "0.0"}};
+    return {{0, "LINE"},
+            {8, layer},
+            {10, std::to_string(x0)},
+            {20, std::to_string(y0)},
+            {30, "0.0"},
+            {11, std::to_string(x1)},
+            {21, std::to_string(y1)},
+            {31, "0.0"}};
 }
 
 inline Groups Block(const std::string& name, double bx, double by, const Groups& body) {
-    return Concat({{{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, std::to_string(bx)}, {20, std::to_string(by)},
-                    {30, "0.0"}, {3, name}},
+    return Concat({{{0, "BLOCK"},
+                    {8, "0"},
+                    {2, name},
+                    {70, "0"},
+                    {10, std::to_string(bx)},
+                    {20, std::to_string(by)},
+                    {30, "0.0"},
+                    {3, name}},
                    body,
                    {{0, "ENDBLK"}, {8, "0"}}});
 }

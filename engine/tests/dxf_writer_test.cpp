@@ -33,7 +33,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // The values of the group after the header variable name, e.g. {"10", x, "20", y}.
 std::vector<std::string> HeaderVar(const std::vector<std::string>& lines, const std::string& name, size_t n) {
     for (size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i] == "9" && lines[i + 1] == name) return std::vector<std::string>(lines.begin() + i + 2, lines.begin() + i + 2 + n);
+        if (lines[i] == "9" && lines[i + 1] == name)
+            return std::vector<std::string>(lines.begin() + i + 2, lines.begin() + i + 2 + n);
     return {};
 }
 
@@ -65,8 +66,10 @@ TEST(DxfWriter, HeaderExtentAndLimits) {
     // Points spanning x 0..2000 and y -100..300.
     const std::vector<CNeedlePoint> list = {P(0, 0, CNeedlePoint::ATTR_NONE), P(2000, -100), P(1000, 300)};
     const auto lines = Lines(F::BuildImage(list));
-    EXPECT_EQ(HeaderVar(lines, "$EXTMIN", 6), (std::vector<std::string>{"10", "0.000000", "20", "-5.000000", "30", "0.0"}));
-    EXPECT_EQ(HeaderVar(lines, "$EXTMAX", 6), (std::vector<std::string>{"10", "100.000000", "20", "15.000000", "30", "0.0"}));
+    EXPECT_EQ(HeaderVar(lines, "$EXTMIN", 6),
+              (std::vector<std::string>{"10", "0.000000", "20", "-5.000000", "30", "0.0"}));
+    EXPECT_EQ(HeaderVar(lines, "$EXTMAX", 6),
+              (std::vector<std::string>{"10", "100.000000", "20", "15.000000", "30", "0.0"}));
     EXPECT_EQ(HeaderVar(lines, "$LIMMIN", 4), (std::vector<std::string>{"10", "-5.000000", "20", "-10.000000"}));
     EXPECT_EQ(HeaderVar(lines, "$LIMMAX", 4), (std::vector<std::string>{"10", "105.000000", "20", "20.000000"}));
 }
@@ -79,7 +82,8 @@ TEST(DxfWriter, ExtentStartsAtSixtyThousandUnits) {
     EXPECT_EQ(HeaderVar(lines, "$EXTMAX", 4), (std::vector<std::string>{"10", "4000.000000", "20", "4500.000000"}));
     const std::vector<CNeedlePoint> low = {P(-70000, -65000, CNeedlePoint::ATTR_NONE), P(-80000, -90000)};
     const auto lowLines = Lines(F::BuildImage(low));
-    EXPECT_EQ(HeaderVar(lowLines, "$EXTMAX", 4), (std::vector<std::string>{"10", "-3000.000000", "20", "-3000.000000"}));
+    EXPECT_EQ(HeaderVar(lowLines, "$EXTMAX", 4),
+              (std::vector<std::string>{"10", "-3000.000000", "20", "-3000.000000"}));
 }
 
 TEST(DxfWriter, MillimetresAsFixedPointWithSixDecimals) {
@@ -87,10 +91,17 @@ TEST(DxfWriter, MillimetresAsFixedPointWithSixDecimals) {
         int units;
         const char* text;
     };
-    const Case cases[] = {{0, "0.000000"},        {1, "0.050000"},          {-1, "-0.050000"},
-                          {3, "0.150000"},        {19, "0.950000"},         {20, "1.000000"},
-                          {-21, "-1.050000"},     {247, "12.350000"},       {-100, "-5.000000"},
-                          {INT_MAX, "107374182.350000"}, {INT_MIN, "-107374182.400000"}};
+    const Case cases[] = {{0, "0.000000"},
+                          {1, "0.050000"},
+                          {-1, "-0.050000"},
+                          {3, "0.150000"},
+                          {19, "0.950000"},
+                          {20, "1.000000"},
+                          {-21, "-1.050000"},
+                          {247, "12.350000"},
+                          {-100, "-5.000000"},
+                          {INT_MAX, "107374182.350000"},
+                          {INT_MIN, "-107374182.400000"}};
     for (const Case& c : cases) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%f", c.units * 0.05);
@@ -105,8 +116,10 @@ TEST(DxfWriter, MillimetresAsFixedPointWithSixDecimals) {
     }
     // INT_MIN minus the 5 mm margin does not overflow.
     const auto lines = Lines(F::BuildImage({P(INT_MIN, INT_MAX, CNeedlePoint::ATTR_NONE), P(INT_MAX, INT_MIN)}));
-    EXPECT_EQ(HeaderVar(lines, "$LIMMIN", 4), (std::vector<std::string>{"10", "-107374187.400000", "20", "-107374187.400000"}));
-    EXPECT_EQ(HeaderVar(lines, "$LIMMAX", 4), (std::vector<std::string>{"10", "107374187.350000", "20", "107374187.350000"}));
+    EXPECT_EQ(HeaderVar(lines, "$LIMMIN", 4),
+              (std::vector<std::string>{"10", "-107374187.400000", "20", "-107374187.400000"}));
+    EXPECT_EQ(HeaderVar(lines, "$LIMMAX", 4),
+              (std::vector<std::string>{"10", "107374187.350000", "20", "107374187.350000"}));
 }
 
 // Vertex counts of the POLYLINE entities of an image, read back by the reader.
@@ -133,6 +146,7 @@ TEST(DxfWriter, RunsAreCutAtFeeds) {
         std::vector<CNeedlePoint::ENeedlePointAttr> attrs;
         std::vector<size_t> polylines;
     };
+    // clang-format off
     const Case cases[] = {
         {{N, S, S}, {3}},
         {{N, D, S, S}, {3}},           // the start point alone is no run
@@ -142,6 +156,7 @@ TEST(DxfWriter, RunsAreCutAtFeeds) {
         {{S, S}, {2}},
         {{D, D}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<CNeedlePoint> list;
         for (size_t i = 0; i < c.attrs.size(); ++i) list.push_back(P(static_cast<int>(i) * 10, 5, c.attrs[i]));
@@ -157,7 +172,8 @@ TEST(DxfWriter, RunsAreCutAtFeeds) {
 
 TEST(DxfWriter, RoundTripThroughTheReaderGivesTheNeedlePointsInMillimetres) {
     std::vector<CNeedlePoint> list = {P(-12345, 678, CNeedlePoint::ATTR_NONE)};
-    for (int i = 1; i < 500; ++i) list.push_back(P(i * 7 - 3000, (i % 13) * -11, i % 50 == 0 ? CNeedlePoint::FEED : CNeedlePoint::STITCH));
+    for (int i = 1; i < 500; ++i)
+        list.push_back(P(i * 7 - 3000, (i % 13) * -11, i % 50 == 0 ? CNeedlePoint::FEED : CNeedlePoint::STITCH));
     CDxfFile f;
     ASSERT_EQ(ReadText(f, F::BuildImage(list)), 0);
     size_t k = 0;
@@ -212,7 +228,7 @@ TEST(SaveDxfFile, WritesTheProgramNeedleList) {
 
     COutlineList list;
     list.push_back(StitchOutline({P(0, 0, CNeedlePoint::ATTR_NONE), P(100, 0), P(100, 100)}));
-    ASSERT_EQ(editor.Data().CommitOutlines(list, true), err::SUCCESS);
+    ASSERT_EQ(editor.History().CommitOutlines(list, true), err::SUCCESS);
     ASSERT_EQ(editor.SaveDxfFile(path), err::SUCCESS);
     EXPECT_EQ(ReadFile(path), F::BuildImage(editor.GetNeedlePoints()));
 

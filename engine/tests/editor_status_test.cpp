@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "model/settings.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(Editor, InitCreatesTheMachineAndStatus) {
     EXPECT_EQ(ed->Machine().maxPitch, 400);
     EXPECT_EQ(ed->Machine().maxFileSize, 81920);
     EXPECT_EQ(ed->ConnectStep(), 127);
-    EXPECT_EQ(ed->Data().GetStitchCapacity(), 21000);
+    EXPECT_EQ(ed->History().GetStitchCapacity(), 21000);
     EXPECT_EQ(ed->DataInput().GetSewingProperty().maxPitch, 400);
 }
 
@@ -64,7 +65,7 @@ TEST(Editor, UpdateMachineKeepsTheProgram) {
     QorLib::UpdateMachine(-10, 10, 10, -10, 1000, 200, 100, 4096);
     const CProgramEditor* ed = QorLib::Editor();
     EXPECT_EQ(ed->Machine().sewingArea, CRect(-10, 10, 10, -10));
-    EXPECT_EQ(ed->Data().GetStitchCapacity(), 1050);
+    EXPECT_EQ(ed->History().GetStitchCapacity(), 1050);
     EXPECT_EQ(ed->ConnectStep(), 100);
     EXPECT_EQ(QorLib::GetOutlines().size(), 2u);
 }
@@ -152,7 +153,7 @@ TEST(Editor, GetOutlinesCopiesCarryTheirAddresses) {
     COutlineList list;
     list.push_back(COutline());
     list.push_back(o);
-    ed->Data().CommitOutlines(list, false);
+    ed->History().CommitOutlines(list, false);
     const auto outlines = QorLib::GetOutlines();
     ASSERT_EQ(outlines.size(), 2u);
     EXPECT_EQ(outlines[1].needlePoints[1].outlineIndex, 1);

@@ -21,15 +21,15 @@ constexpr uint8_t kConstants[48] = {0x19, 0x19, 0x19, 0x00, 0x00, 0x3f, 0x3f, 0x
 // Outline 0: an open line with three stitches and a trim at its end, edited by hand.
 // Outline 1: stitch data of two basting moves, reached by a stitch connection.
 COutlineList SmallProgram() {
-    COutline line = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN,
-                                 {CPunchPoint(0, 0), CPunchPoint(10, 5, CPunchPoint::LINE)},
-                                 {NP(0, 0), NP(5, 2), NP(10, 5, CNeedlePoint::STITCH, {{Code::TRIM, 0}})});
+    COutline line =
+        ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN, {CPunchPoint(0, 0), CPunchPoint(10, 5, CPunchPoint::LINE)},
+                     {NP(0, 0), NP(5, 2), NP(10, 5, CNeedlePoint::STITCH, {{Code::TRIM, 0}})});
     line.sewingProperty.connectionType = CONNECT_FEED;
     line.handEdited = true;
-    const COutline baste = VirtualOutline({NP(20, 5, CNeedlePoint::ATTR_NONE),
-                                           NP(30, 5, CNeedlePoint::FEED, {{Code::BASTE, 0}}),
-                                           NP(40, 5, CNeedlePoint::FEED, {{Code::BASTE, 0}})},
-                                          CONNECT_STITCH);
+    const COutline baste =
+        VirtualOutline({NP(20, 5, CNeedlePoint::ATTR_NONE), NP(30, 5, CNeedlePoint::FEED, {{Code::BASTE, 0}}),
+                        NP(40, 5, CNeedlePoint::FEED, {{Code::BASTE, 0}})},
+                       CONNECT_STITCH);
     return COutlineList{line, baste};
 }
 
@@ -149,8 +149,8 @@ void ExpectRoundTrip(const COutlineList& written, const COutlineList& read) {
         if (w.type == COutline::TYPE_OUTLINE) {
             EXPECT_EQ(r.subType, w.subType);
             EXPECT_EQ(r.handEdited, w.handEdited);
-            EXPECT_TRUE(r.sewingProperty == AsReadBack(w.sewingProperty))
-                << DescribeOutline(w) << "\n" << DescribeOutline(r);
+            EXPECT_TRUE(r.sewingProperty == AsReadBack(w.sewingProperty)) << DescribeOutline(w) << "\n"
+                                                                          << DescribeOutline(r);
         }
         EXPECT_EQ(r.sewingProperty.connectionType, w.sewingProperty.connectionType);
         ExpectSamePunchPoints(w, r);
@@ -193,9 +193,9 @@ TEST(EmbFile, UnitFollowsTheLargerSideOfTheSewingArea) {
         double unit;
         int storedX;  // of a needle point at x = 10
     };
-    const Case cases[] = {{0, 0, 0.05, 10},       {1200, 5, 0.0025, 200},  {5, 1201, 0.005, 100},
-                          {3000, 0, 0.005, 100},   {3001, 0, 0.0125, 40},   {0, 8000, 0.0125, 40},
-                          {8001, 0, 0.05, 10},     {65540, 65540, 0.05, 10}};
+    const Case cases[] = {{0, 0, 0.05, 10},      {1200, 5, 0.0025, 200},  {5, 1201, 0.005, 100},
+                          {3000, 0, 0.005, 100}, {3001, 0, 0.0125, 40},   {0, 8000, 0.0125, 40},
+                          {8001, 0, 0.05, 10},   {65540, 65540, 0.05, 10}};
     const COutlineList program{VirtualOutline({NP(10, 0), NP(10, 1)})};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -257,11 +257,13 @@ TEST(EmbFile, ThreeStitchesAreOneRunOfThirtyBytes) {
 }
 
 TEST(EmbFile, CodesRoundTrip) {
+    // clang-format off
     const std::vector<CNeedlePointCode> mixed = {
         {Code::SEWING_SPEED, 12},       {Code::TENSION, 300},       {Code::PRESS_HEIGHT, -3},
         {Code::TENSION_LEGACY, 200},    {Code::SLOW_SPEED, 5},      {Code::OPTION_OUT3, 5},
         {Code::TRIGGER, 3, 0},          {Code::TRIGGER, 64 + 24, 1}, {Code::THICKNESS_DETECT, 500, 7},
         {Code::MEASURE_REF_HEIGHT, 0}, {Code::MUTE_NDL_BAR_BASE, 0}};
+    // clang-format on
     const COutline a = VirtualOutline({
         NP(0, 0, CNeedlePoint::ATTR_NONE, {{Code::SPLIT, 1}, {Code::TENSION, 7}}),
         NP(10, 0),
@@ -275,8 +277,8 @@ TEST(EmbFile, CodesRoundTrip) {
         NP(120, 0, CNeedlePoint::FEED, {{Code::BASTE, 0}}),
         NP(130, 0),
     });
-    const COutline b = VirtualOutline({NP(130, 0), NP(140, 0), NP(150, 0, CNeedlePoint::STITCH, {{Code::TRIM, 0}})},
-                                      CONNECT_BASTE);
+    const COutline b =
+        VirtualOutline({NP(130, 0), NP(140, 0), NP(150, 0, CNeedlePoint::STITCH, {{Code::TRIM, 0}})}, CONNECT_BASTE);
     const COutlineList program{a, b};
     std::vector<uint8_t> bytes;
     ASSERT_EQ(MakeImage(program, bytes, 0, 0), err::SUCCESS);
@@ -289,9 +291,11 @@ TEST(EmbFile, CodesRoundTrip) {
 
 TEST(EmbFile, FeedsAndSplitsReadBackAsTheFormatStoresThem) {
     const COutline a = VirtualOutline({
-        NP(0, 0), NP(10, 0),
-        NP(50, 0, CNeedlePoint::FEED),                                 // plain feed: trim at its start
-        NP(60, 0), NP(70, 0),
+        NP(0, 0),
+        NP(10, 0),
+        NP(50, 0, CNeedlePoint::FEED),  // plain feed: trim at its start
+        NP(60, 0),
+        NP(70, 0),
         NP(90, 0, CNeedlePoint::FEED, {{Code::SPLIT, Code::NEEDLE_DOWN}}),  // split at the end of a feed run
         NP(95, 0),
     });
@@ -308,9 +312,9 @@ TEST(EmbFile, FeedsAndSplitsReadBackAsTheFormatStoresThem) {
 
 TEST(EmbFile, SingleNeedlePointCodesGoToThePreviousOutline) {
     const COutline a = VirtualOutline({NP(0, 0), NP(10, 0)});
-    const COutline lone = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN,
-                                       {CPunchPoint(10, 0), CPunchPoint(20, 0, CPunchPoint::LINE)},
-                                       {NP(10, 0, CNeedlePoint::STITCH, {{Code::SEWING_SPEED, 4}})});
+    const COutline lone =
+        ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN, {CPunchPoint(10, 0), CPunchPoint(20, 0, CPunchPoint::LINE)},
+                     {NP(10, 0, CNeedlePoint::STITCH, {{Code::SEWING_SPEED, 4}})});
     const COutline virt = VirtualOutline({NP(30, 0, CNeedlePoint::STITCH, {{Code::TENSION, 9}})});
     std::vector<uint8_t> bytes;
     ASSERT_EQ(MakeImage(COutlineList{a, lone, virt}, bytes, 0, 0), err::SUCCESS);
@@ -357,21 +361,21 @@ TEST(EmbFile, ShapesRoundTrip) {
         {NP(0, 0), NP(100, 0), NP(200, 80), NP(340, 90), NP(0, 0)});
     poly.sewingProperty = zigzag;
     // a line after a spline hands its tangent to the spline's start point
-    COutline lineToSpline = ShapeOutline(
-        COutline::SUBTYPE_POLYLINE_OPEN,
-        {CPunchPoint(0, 0), CPunchPoint(50, 0, CPunchPoint::LINE, 0, 0), CPunchPoint(90, 40, CPunchPoint::SPLINE, 1, 2)},
-        {});
+    COutline lineToSpline = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN,
+                                         {CPunchPoint(0, 0), CPunchPoint(50, 0, CPunchPoint::LINE, 0, 0),
+                                          CPunchPoint(90, 40, CPunchPoint::SPLINE, 1, 2)},
+                                         {});
     lineToSpline.punchPoints[1].SetTangent(700, -800);
-    const COutline circle3 = ShapeOutline(
-        COutline::SUBTYPE_CIRCLE3,
-        {CPunchPoint(0, 100, CPunchPoint::CIRCLE3), CPunchPoint(100, 0, CPunchPoint::CIRCLE3),
-         CPunchPoint(0, -100, CPunchPoint::CIRCLE3)},
-        {NP(0, 100), NP(100, 0), NP(0, -100), NP(0, 100)});
-    const COutline ellipse = ShapeOutline(
-        COutline::SUBTYPE_ELLIPSE,
-        {CPunchPoint(200, 0, CPunchPoint::ELLIPSE), CPunchPoint(0, 0, CPunchPoint::ELLIPSE),
-         CPunchPoint(0, 60, CPunchPoint::ELLIPSE)},
-        {NP(200, 0), NP(0, 60), NP(-200, 0), NP(200, 0)});
+    const COutline circle3 =
+        ShapeOutline(COutline::SUBTYPE_CIRCLE3,
+                     {CPunchPoint(0, 100, CPunchPoint::CIRCLE3), CPunchPoint(100, 0, CPunchPoint::CIRCLE3),
+                      CPunchPoint(0, -100, CPunchPoint::CIRCLE3)},
+                     {NP(0, 100), NP(100, 0), NP(0, -100), NP(0, 100)});
+    const COutline ellipse =
+        ShapeOutline(COutline::SUBTYPE_ELLIPSE,
+                     {CPunchPoint(200, 0, CPunchPoint::ELLIPSE), CPunchPoint(0, 0, CPunchPoint::ELLIPSE),
+                      CPunchPoint(0, 60, CPunchPoint::ELLIPSE)},
+                     {NP(200, 0), NP(0, 60), NP(-200, 0), NP(200, 0)});
     const COutlineList program{poly, lineToSpline, circle3, ellipse};
 
     std::vector<uint8_t> bytes;
@@ -384,11 +388,12 @@ TEST(EmbFile, ShapesRoundTrip) {
 }
 
 TEST(EmbFile, TwoPointCircleTakesItsStartFromTheFirstNeedlePoint) {
-    const COutline circle = ShapeOutline(COutline::SUBTYPE_CIRCLE,
-                                         {CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)},
-                                         {NP(0, 100), NP(100, 0), NP(0, -100), NP(0, 100)});
-    const COutline guide = ShapeOutline(COutline::SUBTYPE_CIRCLE,
-                                        {CPunchPoint(50, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)}, {});
+    const COutline circle = ShapeOutline(
+        COutline::SUBTYPE_CIRCLE, {CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)},
+        {NP(0, 100), NP(100, 0), NP(0, -100), NP(0, 100)});
+    const COutline guide =
+        ShapeOutline(COutline::SUBTYPE_CIRCLE,
+                     {CPunchPoint(50, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)}, {});
     std::vector<uint8_t> bytes;
     ASSERT_EQ(MakeImage(COutlineList{circle, guide}, bytes, 0, 0), err::SUCCESS);
     COutlineList read;
@@ -431,17 +436,20 @@ TEST(EmbFile, WriterRefusals) {
         COutlineList program;
         EErrorCode code;
     };
-    COutline badSub = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN, {CPunchPoint(0, 0), CPunchPoint(9, 0, CPunchPoint::LINE)}, {});
+    COutline badSub =
+        ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN, {CPunchPoint(0, 0), CPunchPoint(9, 0, CPunchPoint::LINE)}, {});
     badSub.subType = static_cast<COutline::ESubType>(7);
     COutline noPunch;
     COutline firstLine = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN,
                                       {CPunchPoint(0, 0, CPunchPoint::LINE), CPunchPoint(9, 0, CPunchPoint::LINE)}, {});
     firstLine.punchPoints[0].attr = CPunchPoint::LINE;
-    const COutline circleOf3 = ShapeOutline(COutline::SUBTYPE_CIRCLE,
-                                            {CPunchPoint(0, 9, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE),
-                                             CPunchPoint(9, 0, CPunchPoint::CIRCLE)}, {});
-    const COutline circleInPoly = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN,
-                                               {CPunchPoint(0, 0), CPunchPoint(9, 0, CPunchPoint::CIRCLE)}, {});
+    const COutline circleOf3 =
+        ShapeOutline(COutline::SUBTYPE_CIRCLE,
+                     {CPunchPoint(0, 9, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE),
+                      CPunchPoint(9, 0, CPunchPoint::CIRCLE)},
+                     {});
+    const COutline circleInPoly =
+        ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN, {CPunchPoint(0, 0), CPunchPoint(9, 0, CPunchPoint::CIRCLE)}, {});
     const COutline reverse = VirtualOutline({NP(0, 0), NP(5, 0, CNeedlePoint::STITCH, {{Code::REVERSE, 0}})});
     const COutline end = VirtualOutline({NP(0, 0), NP(5, 0, CNeedlePoint::STITCH, {{Code::END, 0}})});
     const COutline none = VirtualOutline({NP(0, 0), NP(5, 0, CNeedlePoint::STITCH, {{Code::CODE_NONE, 0}})});
@@ -450,7 +458,8 @@ TEST(EmbFile, WriterRefusals) {
     const COutline farY = VirtualOutline({NP(0, 0), NP(0, -32768)});
     const COutline oddArc = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN,
                                          {CPunchPoint(0, 0), CPunchPoint(5, 5, CPunchPoint::ARC),
-                                          CPunchPoint(10, 0, CPunchPoint::ARC), CPunchPoint(15, 5, CPunchPoint::ARC)}, {});
+                                          CPunchPoint(10, 0, CPunchPoint::ARC), CPunchPoint(15, 5, CPunchPoint::ARC)},
+                                         {});
     const COutline farPunch = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN,
                                            {CPunchPoint(0, 0), CPunchPoint(40000, 0, CPunchPoint::LINE)}, {});
     const std::vector<Case> cases = {
@@ -482,11 +491,10 @@ TEST(EmbFile, WriterRefusals) {
 TEST(EmbFile, BlocksBeyondTheBufferAreRefused) {
     CEmbFile emb;
     emb.SetBlockBufferSize(100);
-    emb.SetOutlines(COutlineList{VirtualOutline({NP(0, 0), NP(1, 0), NP(2, 0), NP(3, 0), NP(4, 0), NP(5, 0),
-                                                NP(6, 0), NP(7, 0), NP(8, 0), NP(9, 0), NP(10, 0),
-                                                NP(11, 0), NP(12, 0), NP(13, 0), NP(14, 0), NP(15, 0),
-                                                NP(16, 0), NP(17, 0), NP(18, 0), NP(19, 0), NP(20, 0),
-                                                NP(21, 0), NP(22, 0), NP(23, 0)})});
+    emb.SetOutlines(COutlineList{
+        VirtualOutline({NP(0, 0),  NP(1, 0),  NP(2, 0),  NP(3, 0),  NP(4, 0),  NP(5, 0),  NP(6, 0),  NP(7, 0),
+                        NP(8, 0),  NP(9, 0),  NP(10, 0), NP(11, 0), NP(12, 0), NP(13, 0), NP(14, 0), NP(15, 0),
+                        NP(16, 0), NP(17, 0), NP(18, 0), NP(19, 0), NP(20, 0), NP(21, 0), NP(22, 0), NP(23, 0)})});
     EXPECT_EQ(emb.MakeImage(), err::FAIL);
     const TempDir dir;
     EXPECT_FALSE(emb.Write(dir.File("out.emb")));
@@ -516,9 +524,11 @@ TEST(EmbFile, EveryBufferTooSmallForABlockIsRefused) {
 
 TEST(EmbFile, LongRunsAreSplitAndReadBackWhole) {
     std::vector<CNeedlePoint> points;
-    for (int i = 0; i < 70000; ++i) points.push_back(NP(i % 200, i / 200, i ? CNeedlePoint::STITCH : CNeedlePoint::ATTR_NONE));
+    for (int i = 0; i < 70000; ++i)
+        points.push_back(NP(i % 200, i / 200, i ? CNeedlePoint::STITCH : CNeedlePoint::ATTR_NONE));
     std::vector<CNeedlePoint> basting{NP(0, 400, CNeedlePoint::ATTR_NONE)};
-    for (int i = 1; i < 66000; ++i) basting.push_back(NP(i % 300, 400 + i / 300, CNeedlePoint::FEED, {{Code::BASTE, 0}}));
+    for (int i = 1; i < 66000; ++i)
+        basting.push_back(NP(i % 300, 400 + i / 300, CNeedlePoint::FEED, {{Code::BASTE, 0}}));
     const COutlineList program{VirtualOutline(points), VirtualOutline(basting)};
     std::vector<uint8_t> bytes;
     ASSERT_EQ(MakeImage(program, bytes, 0, 0), err::SUCCESS);
@@ -549,6 +559,7 @@ TEST(EmbFile, ReaderRefusesMalformedImages) {
         f.F64(0, unit);
         std::copy(f.Bytes().begin(), f.Bytes().end(), b.begin() + 184);
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"empty", [](auto& b) { b.clear(); }, err::FAIL},
         {"unit not a number", [&](auto& b) { setUnit(b, std::nan("")); }, err::FAIL},
@@ -571,6 +582,7 @@ TEST(EmbFile, ReaderRefusesMalformedImages) {
         {"group count past the record", [&](auto& b) { set16(b, 2489, 300); }, err::FAIL},
         {"stitch beyond the maximum pitch", [&](auto& b) { set16(b, 2564 + 22, 30000); }, err::FAIL_PITCH_OVER},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes = good.Bytes();
@@ -587,6 +599,7 @@ TEST(EmbFile, ReadingRoundsHalfAwayFromZero) {
         CPoint start;
     };
     // y is negated after rounding; the factor is unit / 0.05
+    // clang-format off
     const Case cases[] = {
         {0.025, 1, -3, CPoint(1, 2)},   {0.025, -1, 3, CPoint(-1, -2)}, {0.025, 3, 1, CPoint(2, -1)},
         {0.025, -5, 0, CPoint(-3, 0)},  {0.025, 4, -4, CPoint(2, 2)},   {0.0125, 2, -6, CPoint(1, 2)},
@@ -595,6 +608,7 @@ TEST(EmbFile, ReadingRoundsHalfAwayFromZero) {
         // 0.005 / 0.05 is just below 0.1 in doubles: products that would be halves fall short of them
         {0.005, 3, -5, CPoint(0, 0)},   {0.005, 15, 25, CPoint(1, -3)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Image f = SmallProgramFile();
         f.F64(184, c.unit).Point(274, c.storedX, c.storedY);
@@ -679,8 +693,8 @@ TEST(EmbFile, ReservesForTheNeedlePointsTheRunsHoldNotForTheDeclaredLength) {
     ASSERT_EQ(MakeImage(program, bytes), err::SUCCESS);
     const size_t pad = 4u << 20;
     bytes.resize(bytes.size() + pad, 0);
-    Put32(bytes, 54, Get32(bytes, 54) + pad);                                // stitch-block size
-    Put32(bytes, 2332 + 10, Get32(bytes, 2332 + 10) + pad);                  // the record's needle data
+    Put32(bytes, 54, Get32(bytes, 54) + pad);                // stitch-block size
+    Put32(bytes, 2332 + 10, Get32(bytes, 2332 + 10) + pad);  // the record's needle data
 
     CEmbFile emb;
     ASSERT_EQ(emb.ReadImage(bytes, CEmbFile::kReadLimit), err::SUCCESS);
@@ -726,7 +740,7 @@ struct EmbEditor : ::testing::Test {
     TempDir dir;
     std::unique_ptr<CProgramEditor> ed = MakeEditor(101000, 0, 800, 1000, 0);
 
-    void Commit(const COutlineList& list) { ASSERT_EQ(ed->Data().CommitOutlines(list, true), err::SUCCESS); }
+    void Commit(const COutlineList& list) { ASSERT_EQ(ed->History().CommitOutlines(list, true), err::SUCCESS); }
     std::string Put(const std::vector<uint8_t>& bytes, const std::string& name = "in.emb") {
         const std::string path = dir.File(name);
         WriteBytes(path, bytes);
@@ -737,7 +751,7 @@ struct EmbEditor : ::testing::Test {
 
 TEST_F(EmbEditor, SaveWritesTheFile) {
     Commit(SmallProgram());
-    ed->Data().SetComment("Hi");
+    ed->History().SetComment("Hi");
     const std::string path = dir.File("out.emb");
     ASSERT_EQ(ed->SaveEmbFile(path, "M1"), err::SUCCESS);
     EXPECT_EQ(ReadBytes(path), SmallProgramFile().Bytes());
@@ -748,7 +762,7 @@ TEST_F(EmbEditor, SaveWritesTheFile) {
 TEST_F(EmbEditor, SaveRefusalsWriteNothing) {
     const std::string path = dir.File("out.emb");
     EXPECT_EQ(ed->SaveEmbFile(path, "M1"), err::FAIL);  // no program
-    Commit(SmallProgram());                               // 5 stitches
+    Commit(SmallProgram());                             // 5 stitches
     ed->UpdateMachine(CMachineLimits{0, 800, 1000, 0, 4, 400, 127, 1048576});
     EXPECT_EQ(ed->SaveEmbFile(path, "M1"), err::FAIL_NUM_STITCH_OVER);
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -769,7 +783,7 @@ TEST_F(EmbEditor, OpenReplacesTheProgram) {
     Image f = SmallProgramFile();
     f.U16(248, 222).Point(274, 20, -40);  // end code 222, start (1, 2)
     ASSERT_EQ(ed->OpenEmbFile(Put(f.Bytes())), err::SUCCESS);
-    const CProgramEditorData& d = ed->Data();
+    const CProgramHistory& d = ed->History();
     ExpectRoundTrip(SmallProgram(), d.GetOutlines());
     EXPECT_EQ(d.GetStartPoint(), CPoint(1, 2));
     EXPECT_EQ(d.GetEndCode(), 222);
@@ -780,32 +794,32 @@ TEST_F(EmbEditor, OpenReplacesTheProgram) {
     EXPECT_EQ(ed->DataInput().GetCursor(), CPointIndex(0, 0));
     EXPECT_EQ(ed->DataInput().GetProperty().insertMode, INSERT_OUTLINE);
     // undo brings the old program back
-    ASSERT_EQ(ed->Data().Undo(), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetOutlines().size(), 1u);
-    EXPECT_EQ(ed->Data().GetEditState().position, CPointIndex(-1, 0));
+    ASSERT_EQ(ed->History().Undo(), err::SUCCESS);
+    EXPECT_EQ(ed->History().GetOutlines().size(), 1u);
+    EXPECT_EQ(ed->History().GetEditState().position, CPointIndex(-1, 0));
 }
 
 TEST_F(EmbEditor, AppendAddsTheOutlines) {
     Commit(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})});
-    ed->Data().SetComment("mine");
-    const int endCode = ed->Data().GetEndCode();
+    ed->History().SetComment("mine");
+    const int endCode = ed->History().GetEndCode();
     ASSERT_EQ(ed->AppendEmbFile(Put(SmallProgramFile().Bytes()), true), err::SUCCESS);
-    const COutlineList& list = ed->Data().GetOutlines();
+    const COutlineList& list = ed->History().GetOutlines();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].needlePoints[0].codes, (std::vector<CNeedlePointCode>{{Code::SPLIT, Code::NEEDLE_UP}}));
-    EXPECT_EQ(ed->Data().GetComment(), "mine");
-    EXPECT_EQ(ed->Data().GetEndCode(), endCode);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, 0));
-    EXPECT_TRUE(ed->Data().IsDirty());
+    EXPECT_EQ(ed->History().GetComment(), "mine");
+    EXPECT_EQ(ed->History().GetEndCode(), endCode);
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, 0));
+    EXPECT_TRUE(ed->History().IsDirty());
 
     // without the leading split
     ASSERT_EQ(ed->AppendEmbFile(Put(SmallProgramFile().Bytes()), false), err::SUCCESS);
-    EXPECT_TRUE(ed->Data().GetOutlines()[3].needlePoints[0].codes.empty());
+    EXPECT_TRUE(ed->History().GetOutlines()[3].needlePoints[0].codes.empty());
 }
 
 TEST_F(EmbEditor, FileWithoutOutlinesChangesNothing) {
     Commit(SmallProgram());
-    ed->Data().SetClean();
+    ed->History().SetClean();
     const Snapshot before = Snap(*ed);
     Image f(2332);
     f.U16(32, 244).U32(34, 2332).U32(50, 2332);
@@ -818,13 +832,14 @@ TEST_F(EmbEditor, FileWithoutOutlinesChangesNothing) {
 TEST_F(EmbEditor, FailedOpenOrAppendChangesNothing) {
     Commit(SmallProgram());
     Commit(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})});
-    ASSERT_EQ(ed->Data().Undo(), err::SUCCESS);  // keep a redo entry
-    ed->Data().SetClean();
+    ASSERT_EQ(ed->History().Undo(), err::SUCCESS);  // keep a redo entry
+    ed->History().SetClean();
     const Snapshot before = Snap(*ed);
 
     std::vector<std::vector<uint8_t>> bad;
     const std::vector<uint8_t> good = SmallProgramFile().Bytes();
-    for (size_t n : {size_t(0), size_t(100), size_t(2331), good.size() - 1, good.size() - 30}) bad.emplace_back(good.begin(), good.begin() + n);
+    for (size_t n : {size_t(0), size_t(100), size_t(2331), good.size() - 1, good.size() - 30})
+        bad.emplace_back(good.begin(), good.begin() + n);
     std::vector<uint8_t> pitch = good;
     pitch[2564 + 22] = 0x30;
     pitch[2564 + 23] = 0x75;
@@ -846,8 +861,8 @@ TEST_F(EmbEditor, FailedOpenOrAppendChangesNothing) {
 
 TEST_F(EmbEditor, ProgramOverTheHistoryCapacityIsRefusedWithoutTouchingTheHistory) {
     auto small = MakeEditor(3, 0, 800, 1000, 0);  // capacity 3
-    ASSERT_EQ(small->Data().CommitOutlines(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})}, true), err::SUCCESS);
-    small->Data().SetClean();
+    ASSERT_EQ(small->History().CommitOutlines(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})}, true), err::SUCCESS);
+    small->History().SetClean();
     const Snapshot before = Snap(*small);
     const std::string path = Put(SmallProgramFile().Bytes());  // 5 stitches
     EXPECT_EQ(small->OpenEmbFile(path), err::FAIL_NUM_STITCH_OVER);
@@ -856,24 +871,24 @@ TEST_F(EmbEditor, ProgramOverTheHistoryCapacityIsRefusedWithoutTouchingTheHistor
 }
 
 TEST_F(EmbEditor, RoundTripThroughTheEditor) {
-    const COutline zig = ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN,
-                                      {CPunchPoint(0, 0), CPunchPoint(100, 40, CPunchPoint::LINE)},
-                                      {NP(0, 0), NP(50, 20, CNeedlePoint::STITCH, {{Code::TENSION, 3}}), NP(100, 40)});
+    const COutline zig =
+        ShapeOutline(COutline::SUBTYPE_POLYLINE_OPEN, {CPunchPoint(0, 0), CPunchPoint(100, 40, CPunchPoint::LINE)},
+                     {NP(0, 0), NP(50, 20, CNeedlePoint::STITCH, {{Code::TENSION, 3}}), NP(100, 40)});
     const COutline stitches = VirtualOutline({NP(300, 300), NP(310, 300), NP(320, 310)}, CONNECT_STITCH);
     Commit(COutlineList{zig, stitches});
-    ed->Data().SetComment("round");
-    ed->Data().SetEndCode(5, true);
+    ed->History().SetComment("round");
+    ed->History().SetEndCode(5, true);
     const std::string path = dir.File("trip.emb");
     ASSERT_EQ(ed->SaveEmbFile(path, "MODEL"), err::SUCCESS);
     const auto flat = ed->GetNeedlePoints();
 
     auto other = MakeEditor(101000, 0, 800, 1000, 0);
     ASSERT_EQ(other->OpenEmbFile(path), err::SUCCESS);
-    ExpectRoundTrip(ed->Data().GetOutlines(), other->Data().GetOutlines());
-    EXPECT_EQ(other->Data().GetComment(), "round");
-    EXPECT_EQ(other->Data().GetEndCode(), 5);
-    EXPECT_EQ(other->Data().GetStartPoint(), ed->Data().GetStartPoint());
-    EXPECT_EQ(other->Data().GetTotalNumStitch(), ed->Data().GetTotalNumStitch());
+    ExpectRoundTrip(ed->History().GetOutlines(), other->History().GetOutlines());
+    EXPECT_EQ(other->History().GetComment(), "round");
+    EXPECT_EQ(other->History().GetEndCode(), 5);
+    EXPECT_EQ(other->History().GetStartPoint(), ed->History().GetStartPoint());
+    EXPECT_EQ(other->History().GetTotalNumStitch(), ed->History().GetTotalNumStitch());
     const auto flat2 = other->GetNeedlePoints();
     ASSERT_EQ(flat2.size(), flat.size());
     for (size_t i = 0; i < flat.size(); ++i) {

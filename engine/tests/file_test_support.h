@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/program_editor.h"
+#include "geometry/outline_geometry.h"
 #include "model/outline.h"
 
 namespace filetest {
@@ -152,7 +153,7 @@ inline COutline ShapeOutline(COutline::ESubType subType, const std::vector<CPunc
     o.type = COutline::TYPE_OUTLINE;
     o.subType = subType;
     o.punchPoints = punch;
-    EXPECT_EQ(o.UpdateOutlineMask(), err::SUCCESS);
+    EXPECT_EQ(UpdateOutlineMask(o), err::SUCCESS);
     EXPECT_EQ(o.SetNeedlePoints(needles, CMachine(), false), err::SUCCESS);
     return o;
 }
@@ -164,7 +165,8 @@ inline std::string DescribeOutline(const COutline& o) {
     for (int i = 0; i < __NUM_SEWING_PROPERTY; ++i) s << " " << o.sewingProperty.Get(i);
     s << " single " << o.sewingProperty.singleWidthFlag << "/" << o.sewingProperty.singleWidth << " u "
       << o.sewingProperty.unindexedValue << " pp";
-    for (const auto& p : o.punchPoints) s << " (" << p.x << "," << p.y << " " << p.attr << " " << p.tangentX << "," << p.tangentY << ")";
+    for (const auto& p : o.punchPoints)
+        s << " (" << p.x << "," << p.y << " " << p.attr << " " << p.tangentX << "," << p.tangentY << ")";
     s << " np";
     for (const auto& p : o.needlePoints) {
         s << " (" << p.x << "," << p.y << " " << p.attr;
@@ -187,7 +189,7 @@ struct Snapshot {
 };
 
 inline Snapshot Snap(const CProgramEditor& ed) {
-    const CProgramEditorData& d = ed.Data();
+    const CProgramHistory& d = ed.History();
     Snapshot s;
     for (const COutline& o : d.GetOutlines()) s.outlines.push_back(DescribeOutline(o));
     s.startX = d.GetStartPoint().x;

@@ -11,6 +11,7 @@
 #include "model/machine.h"
 #include "model/outline.h"
 #include "model/sewing_property.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST(CurveFit, CornersThatFallOnOneGridPointMakeOne) {
     EXPECT_EQ(run[3].Position(), CPoint(1000, 1000));
     // the outline builder takes the list
     COutline o;
-    EXPECT_EQ(o.Build(run, CSewingProperty(), CMachine(), nullptr, false), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, run, CSewingProperty(), CMachine(), nullptr, false), err::SUCCESS);
 
     // Without the last leg the corner leads nowhere and is left out.
     run.clear();
@@ -152,8 +153,8 @@ TEST(CurveFit, ThePointLimitHolds) {
     EXPECT_FALSE(AppendCurveAsSplines(arc, 0.2, 5, run));
     EXPECT_LE(run.size(), 5u);
     // A curve that stays on one grid point gives that point alone.
-    const CFunctionCurve dot([](double u) { return CPointD(7.1 + 0.1 * u, 3.0); }, [](double) { return CPointD(0.1, 0.0); },
-                             {0.0, 1.0});
+    const CFunctionCurve dot([](double u) { return CPointD(7.1 + 0.1 * u, 3.0); },
+                             [](double) { return CPointD(0.1, 0.0); }, {0.0, 1.0});
     run.clear();
     ASSERT_TRUE(AppendCurveAsSplines(dot, 0.2, 5, run));
     ASSERT_EQ(run.size(), 1u);

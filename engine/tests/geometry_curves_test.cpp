@@ -201,7 +201,7 @@ TEST(SplineOffset, MovesAlongTheTurnedTangent) {
     PPs right;
     OffsetSplineRun({S(0, 0, 0, 10000), S(0, 100)}, 10, OUTRIGHT, right);
     EXPECT_EQ(right[0], CPoint(10, 0));
-    ExpectTangent(right[0], 0, 20000);  // rescaled to 20000
+    ExpectTangent(right[0], 0, 20000);    // rescaled to 20000
     EXPECT_EQ(right[1], CPoint(0, 100));  // no tangent: stays
     EXPECT_EQ(right[1].attr, CPunchPoint::SPLINE);
 
@@ -213,8 +213,8 @@ TEST(SplineOffset, MovesAlongTheTurnedTangent) {
 // ---------------------------------------------------------------- arcs
 
 TEST(ArcSampling, EqualDivisionOfASemicircle) {
-    const Pts expected = {CPoint(100, 0),  CPoint(90, 43),  CPoint(62, 78),  CPoint(22, 97), CPoint(-22, 97),
-                          CPoint(-62, 78), CPoint(-90, 43), CPoint(-100, 0)};
+    const Pts expected = {CPoint(100, 0),  CPoint(90, 43),  CPoint(62, 78),  CPoint(22, 97),
+                          CPoint(-22, 97), CPoint(-62, 78), CPoint(-90, 43), CPoint(-100, 0)};
     Pts ccw;
     ASSERT_EQ(SampleArc(CPoint(100, 0), CPoint(0, 100), CPoint(-100, 0), 40, PRI_POINT, kMaxCurvePoints, ccw),
               err::SUCCESS);
@@ -257,16 +257,18 @@ TEST(ArcSampling, DegenerateAndLimits) {
 }
 
 TEST(ArcGeometry, TangentAngles) {
+    // clang-format off
     struct Case {
         CPoint p0, p1, p2;
         bool atStart;
         double angle;
     } cases[] = {
-        {CPoint(100, 0), CPoint(0, 100), CPoint(-100, 0), true, kHalfPi},        // counter-clockwise
+        // clang-format on
+        {CPoint(100, 0), CPoint(0, 100), CPoint(-100, 0), true, kHalfPi},  // counter-clockwise
         {CPoint(100, 0), CPoint(0, 100), CPoint(-100, 0), false, 1.5 * kPi},
-        {CPoint(-100, 0), CPoint(0, 100), CPoint(100, 0), true, kHalfPi},        // clockwise
+        {CPoint(-100, 0), CPoint(0, 100), CPoint(100, 0), true, kHalfPi},  // clockwise
         {CPoint(-100, 0), CPoint(0, 100), CPoint(100, 0), false, 1.5 * kPi},
-        {CPoint(0, 0), CPoint(5, 5), CPoint(10, 10), true, kPi / 4},             // straight
+        {CPoint(0, 0), CPoint(5, 5), CPoint(10, 10), true, kPi / 4},  // straight
     };
     for (const auto& c : cases) EXPECT_NEAR(ArcTangentAngle(c.p0, c.p1, c.p2, c.atStart), c.angle, 1e-9);
 }
@@ -338,9 +340,9 @@ TEST(ArcGeometry, HalfPoints) {
 TEST(Circles, FromThreePoints) {
     PPs out;
     int orientation = -1;
-    EXPECT_EQ(CircleFromThreePoints({P(100, 0, CPunchPoint::CIRCLE3), P(0, 100, CPunchPoint::CIRCLE3),
-                                     P(-100, 0, CPunchPoint::CIRCLE3)},
-                                    out, orientation),
+    EXPECT_EQ(CircleFromThreePoints(
+                  {P(100, 0, CPunchPoint::CIRCLE3), P(0, 100, CPunchPoint::CIRCLE3), P(-100, 0, CPunchPoint::CIRCLE3)},
+                  out, orientation),
               CPunchPoint::CIRCLE);
     EXPECT_EQ(out, (PPs{P(100, 0, CPunchPoint::CIRCLE), P(0, 0, CPunchPoint::CIRCLE)}));
     EXPECT_EQ(out[0].attr, CPunchPoint::CIRCLE);
@@ -357,9 +359,9 @@ TEST(Circles, FromThreePoints) {
     EXPECT_EQ(out[1], CPoint(1, 1));  // centre (0.5, 0.5) rounded away from zero
 
     orientation = 7;
-    EXPECT_EQ(CircleFromThreePoints({P(0, 0, CPunchPoint::CIRCLE3), P(5, 0, CPunchPoint::CIRCLE3),
-                                     P(10, 0, CPunchPoint::CIRCLE3)},
-                                    out, orientation),
+    EXPECT_EQ(CircleFromThreePoints(
+                  {P(0, 0, CPunchPoint::CIRCLE3), P(5, 0, CPunchPoint::CIRCLE3), P(10, 0, CPunchPoint::CIRCLE3)}, out,
+                  orientation),
               CPunchPoint::LINE);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], CPoint(0, 0));
@@ -452,7 +454,8 @@ TEST(Circles, BoundsOffsetAndSemicircle) {
 
 namespace {
 PPs Ellipse(CPoint a, CPoint c, CPoint b) {
-    return {CPunchPoint(a, CPunchPoint::ELLIPSE), CPunchPoint(c, CPunchPoint::ELLIPSE), CPunchPoint(b, CPunchPoint::ELLIPSE)};
+    return {CPunchPoint(a, CPunchPoint::ELLIPSE), CPunchPoint(c, CPunchPoint::ELLIPSE),
+            CPunchPoint(b, CPunchPoint::ELLIPSE)};
 }
 }  // namespace
 
@@ -478,12 +481,12 @@ TEST(Ellipses, SamplingBothWays) {
     const PPs circle = Ellipse({100, 0}, {0, 0}, {0, 100});
     Pts ccw;
     ASSERT_EQ(SampleEllipse(circle, 100, true, ccw), err::SUCCESS);  // N = 6, steps of 72 degrees
-    EXPECT_EQ(ccw, (Pts{CPoint(100, 0), CPoint(31, 95), CPoint(-81, 59), CPoint(-81, -59), CPoint(31, -95),
-                        CPoint(100, 0)}));
+    EXPECT_EQ(
+        ccw, (Pts{CPoint(100, 0), CPoint(31, 95), CPoint(-81, 59), CPoint(-81, -59), CPoint(31, -95), CPoint(100, 0)}));
     Pts cw;
     ASSERT_EQ(SampleEllipse(circle, 100, false, cw), err::SUCCESS);
-    EXPECT_EQ(cw, (Pts{CPoint(100, 0), CPoint(31, -95), CPoint(-81, -59), CPoint(-81, 59), CPoint(31, 95),
-                       CPoint(100, 0)}));
+    EXPECT_EQ(
+        cw, (Pts{CPoint(100, 0), CPoint(31, -95), CPoint(-81, -59), CPoint(-81, 59), CPoint(31, 95), CPoint(100, 0)}));
 
     // Turned by 90 degrees around (1000, 1000): starts at A, the second axis follows.
     Pts turned;
@@ -511,8 +514,8 @@ TEST(Ellipses, SamplingFailures) {
     EXPECT_EQ(SampleEllipse(Ellipse({0, 0}, {0, 0}, {0, 50}), 10, true, out), err::FAIL);
     EXPECT_EQ(SampleEllipse(small, 0, true, out), err::FAIL_INVALID_ARG);
     EXPECT_TRUE(out.empty());
-    ASSERT_EQ(SampleEllipse({CPunchPoint(1, 2, CPunchPoint::ELLIPSE), CPunchPoint(3, 4, CPunchPoint::ELLIPSE)}, 10, true,
-                            out),
+    ASSERT_EQ(SampleEllipse({CPunchPoint(1, 2, CPunchPoint::ELLIPSE), CPunchPoint(3, 4, CPunchPoint::ELLIPSE)}, 10,
+                            true, out),
               err::SUCCESS);
     EXPECT_EQ(out, (Pts{CPoint(1, 2), CPoint(3, 4)}));  // too few points: copied
 }
@@ -539,32 +542,41 @@ TEST(Ellipses, BoundsAndOffset) {
 // ---------------------------------------------------------------- whole outlines
 
 TEST(PolylineSampling, WalksEachKindOfSegment) {
+    // clang-format off
     struct Case {
         const char* name;
         PPs points;
         EErrorCode rc;
         Pts expected;
     } cases[] = {
-        {"lines", {P(0, 0, CPunchPoint::ATTR_NONE), P(10, 0, CPunchPoint::LINE), P(10, 10, CPunchPoint::LINE)},
-         err::SUCCESS, {CPoint(0, 0), CPoint(10, 0), CPoint(10, 10)}},
+        // clang-format on
+        {"lines",
+         {P(0, 0, CPunchPoint::ATTR_NONE), P(10, 0, CPunchPoint::LINE), P(10, 10, CPunchPoint::LINE)},
+         err::SUCCESS,
+         {CPoint(0, 0), CPoint(10, 0), CPoint(10, 10)}},
         {"line then arc repeats the junction",
          {P(200, 0, CPunchPoint::ATTR_NONE), P(100, 0, CPunchPoint::LINE), P(0, 100, CPunchPoint::ARC),
           P(-100, 0, CPunchPoint::ARC)},
          err::SUCCESS,
          {CPoint(200, 0), CPoint(100, 0), CPoint(100, 0), CPoint(-100, 0)}},
         {"lone arc point is straight",
-         {P(0, 0, CPunchPoint::ATTR_NONE), P(10, 0, CPunchPoint::ARC)}, err::SUCCESS, {CPoint(0, 0), CPoint(10, 0)}},
+         {P(0, 0, CPunchPoint::ATTR_NONE), P(10, 0, CPunchPoint::ARC)},
+         err::SUCCESS,
+         {CPoint(0, 0), CPoint(10, 0)}},
         {"spline run",
-         {P(0, 0, CPunchPoint::ATTR_NONE), S(100, 0)}, err::SUCCESS,
+         {P(0, 0, CPunchPoint::ATTR_NONE), S(100, 0)},
+         err::SUCCESS,
          {CPoint(0, 0), CPoint(26, 0), CPoint(74, 0), CPoint(100, 0)}},
         {"jump over a NONE point",
          {P(0, 0, CPunchPoint::ATTR_NONE), P(10, 0, CPunchPoint::LINE), P(20, 0, CPunchPoint::ATTR_NONE),
           P(30, 0, CPunchPoint::LINE)},
-         err::SUCCESS, {CPoint(0, 0), CPoint(10, 0), CPoint(20, 0), CPoint(30, 0)}},
+         err::SUCCESS,
+         {CPoint(0, 0), CPoint(10, 0), CPoint(20, 0), CPoint(30, 0)}},
         {"circle point in a polyline",
-         {P(0, 0, CPunchPoint::ATTR_NONE), P(10, 0, CPunchPoint::CIRCLE)}, err::FAIL_INVALID_ARG, {}},
-        {"spline failure is answered",
-         {P(0, 0, CPunchPoint::ATTR_NONE), S(0, 0)}, err::FAIL_INVALID_ARG, {}},
+         {P(0, 0, CPunchPoint::ATTR_NONE), P(10, 0, CPunchPoint::CIRCLE)},
+         err::FAIL_INVALID_ARG,
+         {}},
+        {"spline failure is answered", {P(0, 0, CPunchPoint::ATTR_NONE), S(0, 0)}, err::FAIL_INVALID_ARG, {}},
     };
     for (const auto& c : cases) {
         Pts out;
@@ -574,35 +586,46 @@ TEST(PolylineSampling, WalksEachKindOfSegment) {
 }
 
 TEST(OutlineMask, BoundsPerShape) {
+    // clang-format off
     struct Case {
         const char* name;
         PPs points;
         EErrorCode rc;
         CRect rect;
     } cases[] = {
-        {"spline bulge", {CPunchPoint(0, 0, CPunchPoint::ATTR_NONE, 0, 20000), S(100, 0, 0, -20000)}, err::SUCCESS,
+        // clang-format on
+        {"spline bulge",
+         {CPunchPoint(0, 0, CPunchPoint::ATTR_NONE, 0, 20000), S(100, 0, 0, -20000)},
+         err::SUCCESS,
          CRect(0, 25, 100, 0)},
         {"arc and line",
          {P(100, 0, CPunchPoint::ATTR_NONE), P(0, 100, CPunchPoint::ARC), P(-100, 0, CPunchPoint::ARC),
           P(-100, -50, CPunchPoint::LINE)},
-         err::SUCCESS, CRect(-100, 100, 100, -50)},
-        {"circle", {P(100, 0, CPunchPoint::CIRCLE), P(0, 0, CPunchPoint::CIRCLE)}, err::SUCCESS,
+         err::SUCCESS,
+         CRect(-100, 100, 100, -50)},
+        {"circle",
+         {P(100, 0, CPunchPoint::CIRCLE), P(0, 0, CPunchPoint::CIRCLE)},
+         err::SUCCESS,
          CRect(-100, 100, 100, -100)},
         {"three-point circle",
          {P(100, 0, CPunchPoint::CIRCLE3), P(0, 100, CPunchPoint::CIRCLE3), P(-100, 0, CPunchPoint::CIRCLE3)},
-         err::SUCCESS, CRect(-100, 100, 100, -100)},
+         err::SUCCESS,
+         CRect(-100, 100, 100, -100)},
         {"collinear three-point circle: first and third point",
-         {P(0, 0, CPunchPoint::CIRCLE3), P(20, 0, CPunchPoint::CIRCLE3), P(10, 0, CPunchPoint::CIRCLE3)}, err::SUCCESS,
+         {P(0, 0, CPunchPoint::CIRCLE3), P(20, 0, CPunchPoint::CIRCLE3), P(10, 0, CPunchPoint::CIRCLE3)},
+         err::SUCCESS,
          CRect(0, 0, 10, 0)},
         {"ellipse", Ellipse({100, 0}, {0, 0}, {0, 50}), err::SUCCESS, CRect(-100, 50, 100, -50)},
         {"one point", {P(1, 1, CPunchPoint::LINE)}, err::FAIL, CRect()},
-        {"unknown attribute", {P(1, 1, static_cast<EPunchPointAttr>(99)), P(2, 2, CPunchPoint::LINE)}, err::FAIL,
+        {"unknown attribute",
+         {P(1, 1, static_cast<EPunchPointAttr>(99)), P(2, 2, CPunchPoint::LINE)},
+         err::FAIL,
          CRect()},
     };
     for (const auto& c : cases) {
         CRect r;
         EXPECT_EQ(PunchPointBounds(c.points, r), c.rc) << c.name;
-        if (c.rc == err::SUCCESS) EXPECT_EQ(r, c.rect) << c.name << ": " << r.left << " " << r.top << " " << r.right
-                                                       << " " << r.bottom;
+        if (c.rc == err::SUCCESS)
+            EXPECT_EQ(r, c.rect) << c.name << ": " << r.left << " " << r.top << " " << r.right << " " << r.bottom;
     }
 }

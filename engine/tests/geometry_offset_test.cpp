@@ -23,8 +23,8 @@ CPunchPoint S(int x, int y, int tx = 0, int ty = 0) { return CPunchPoint(x, y, S
 void ExpectPoints(const PPs& got, const PPs& want, const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].Position(), want[i].Position()) << what << " point " << i << ": " << got[i].x << ", "
-                                                         << got[i].y;
+        EXPECT_EQ(got[i].Position(), want[i].Position())
+            << what << " point " << i << ": " << got[i].x << ", " << got[i].y;
         EXPECT_EQ(got[i].attr, want[i].attr) << what << " point " << i;
     }
 }
@@ -39,8 +39,8 @@ PPs Offset(const PPs& in, double d, int side) {
 // ---------------------------------------------------------------- segments and groups
 
 TEST(PolylineSegments, NextSegmentByAttribute) {
-    const PPs pts = {P(0, 0, NONE),   P(10, 0, LINE), P(20, 10, ARC), P(30, 0, ARC),
-                     S(40, 10),       S(50, 0),       P(60, 0, NONE), P(70, 0, LINE)};
+    const PPs pts = {P(0, 0, NONE), P(10, 0, LINE), P(20, 10, ARC), P(30, 0, ARC),
+                     S(40, 10),     S(50, 0),       P(60, 0, NONE), P(70, 0, LINE)};
     struct Case {
         int i;
         int next;
@@ -68,8 +68,8 @@ TEST(PolylineSegments, NextSegmentByAttribute) {
 TEST(PolylineSegments, SmoothGroupsEndAtCorners) {
     // Straight on, then a right angle, then a spline leaving in the same direction (the run's start
     // point carries the tangent).
-    const PPs pts = {P(0, 0, NONE), P(10, 0, LINE), P(20, 0, LINE), P(20, 10, LINE, 0, 20000), S(20, 30, 0, 20000),
-                     S(30, 40, 20000, 0)};
+    const PPs pts = {P(0, 0, NONE),       P(10, 0, LINE),     P(20, 0, LINE), P(20, 10, LINE, 0, 20000),
+                     S(20, 30, 0, 20000), S(30, 40, 20000, 0)};
     PPs g;
     int next = CollectSmoothGroup(pts, kPi, 0, g);
     EXPECT_EQ(next, 2);
@@ -102,17 +102,25 @@ TEST(PolylineSegments, Directions) {
 // ---------------------------------------------------------------- whole offsets
 
 TEST(PolylineOffset, CornersOfOpenLines) {
+    // clang-format off
     struct Case {
         const char* name;
         PPs in;
         int side;
         PPs out;
     } cases[] = {
-        {"left turn, inside", {P(0, 0, NONE), P(100, 0, LINE), P(100, 100, LINE)}, INLEFT,
+        // clang-format on
+        {"left turn, inside",
+         {P(0, 0, NONE), P(100, 0, LINE), P(100, 100, LINE)},
+         INLEFT,
          {P(0, 10, NONE), P(90, 10, LINE), P(90, 100, LINE)}},
-        {"left turn, outside", {P(0, 0, NONE), P(100, 0, LINE), P(100, 100, LINE)}, OUTRIGHT,
+        {"left turn, outside",
+         {P(0, 0, NONE), P(100, 0, LINE), P(100, 100, LINE)},
+         OUTRIGHT,
          {P(0, -10, NONE), P(110, -10, LINE), P(110, 100, LINE)}},
-        {"right turn, outside", {P(0, 0, NONE), P(100, 0, LINE), P(100, -100, LINE)}, INLEFT,
+        {"right turn, outside",
+         {P(0, 0, NONE), P(100, 0, LINE), P(100, -100, LINE)},
+         INLEFT,
          {P(0, 10, NONE), P(110, 10, LINE), P(110, -100, LINE)}},
     };
     for (const auto& c : cases) ExpectPoints(Offset(c.in, 10, c.side), c.out, c.name);
@@ -222,7 +230,7 @@ TEST(ClosedOffsetSide, ClockwiseSimpleOutlinesSwap) {
         const PPs* pts;
         int side;
         int want;
-    } cases[] = {{&ccw, INLEFT, INLEFT}, {&ccw, OUTRIGHT, OUTRIGHT}, {&cw, INLEFT, OUTRIGHT},
+    } cases[] = {{&ccw, INLEFT, INLEFT},  {&ccw, OUTRIGHT, OUTRIGHT},       {&cw, INLEFT, OUTRIGHT},
                  {&cw, OUTRIGHT, INLEFT}, {&cwOpenEnded, INLEFT, OUTRIGHT}, {&eight, INLEFT, INLEFT}};
     for (const auto& c : cases) EXPECT_EQ(ClosedOffsetSide(*c.pts, c.side), c.want);
 

@@ -20,13 +20,26 @@ void ExpectPointNear(const CPointD& p, double x, double y, double eps = kEps) {
 TEST(PlaneRounding, HalfAwayFromZeroThenSaturates) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    // clang-format off
     struct Case {
         double in;
         int out;
     } cases[] = {
-        {2.5, 3},          {-2.5, -3},         {2.4999, 2},       {-0.5, -1},      {0.49, 0},
-        {1e20, INT_MAX},   {-1e20, INT_MIN},   {inf, INT_MAX},    {-inf, INT_MIN}, {nan, 0},
-        {2147483647.4, INT_MAX}, {2147483647.6, INT_MAX}, {-2147483648.4, INT_MIN}, {-2147483648.6, INT_MIN},
+        // clang-format on
+        {2.5, 3},
+        {-2.5, -3},
+        {2.4999, 2},
+        {-0.5, -1},
+        {0.49, 0},
+        {1e20, INT_MAX},
+        {-1e20, INT_MIN},
+        {inf, INT_MAX},
+        {-inf, INT_MIN},
+        {nan, 0},
+        {2147483647.4, INT_MAX},
+        {2147483647.6, INT_MAX},
+        {-2147483648.4, INT_MIN},
+        {-2147483648.6, INT_MIN},
     };
     for (const auto& c : cases) EXPECT_EQ(RoundCoord(c.in), c.out) << c.in;
 }
@@ -174,7 +187,8 @@ TEST(PlaneIntersections, PointOnSegmentAtDistance) {
     ExpectPointNear(q, 4, 0, 1e-9);
     ASSERT_EQ(PointOnSegmentAtDistance(CPointD(0, 3), CPointD(10, 0), CPointD(-10, 0), 5, q), err::SUCCESS);
     ExpectPointNear(q, -4, 0, 1e-9);  // beyond the foot toward b
-    EXPECT_EQ(PointOnSegmentAtDistance(CPointD(0, 0), CPointD(1, 0), CPointD(2, 0), 5, q), err::FAIL_NO_AVAILABLE_POINT);
+    EXPECT_EQ(PointOnSegmentAtDistance(CPointD(0, 0), CPointD(1, 0), CPointD(2, 0), 5, q),
+              err::FAIL_NO_AVAILABLE_POINT);
     EXPECT_EQ(PointOnSegmentAtDistance(CPointD(0, 0), CPointD(-10, 6), CPointD(10, 6), 5, q),
               err::FAIL_NO_AVAILABLE_POINT);
     ASSERT_EQ(PointOnSegmentAtDistance(CPointD(0, 0), CPointD(0, 0), CPointD(40, 0), 40, q), err::SUCCESS);
@@ -234,9 +248,11 @@ TEST(PlaneTransforms, PunchPointTangentsFollow) {
 }
 
 TEST(PlaneTransforms, ReverseShiftsAttributesAndNegatesTangents) {
+    // clang-format off
     const std::vector<CPunchPoint> in = {
         CPunchPoint(0, 0, CPunchPoint::ATTR_NONE, 1, 2), CPunchPoint(10, 0, CPunchPoint::LINE),
         CPunchPoint(20, 10, CPunchPoint::ARC), CPunchPoint(30, 0, CPunchPoint::ARC, -5, 7)};
+    // clang-format on
     std::vector<CPunchPoint> out;
     ASSERT_EQ(ReversePunchPoints(in, out), err::SUCCESS);
     ASSERT_EQ(out.size(), 4u);

@@ -1,6 +1,7 @@
 // Value classes of the program: rectangles, codes, sewing properties, outlines.
 #include <gtest/gtest.h>
 
+#include "geometry/outline_geometry.h"
 #include "model/outline.h"
 #include "model/outline_list.h"
 #include "model/settings.h"
@@ -144,6 +145,7 @@ TEST(OutlinePunchPoints, ClosingAndDuplicates) {
         size_t count;
     };
     using P = CPunchPoint;
+    // clang-format off
     const std::vector<Case> cases = {
         {"closed given open-ended gets a closing LINE point",
          {P(0, 0, P::LINE), P(10, 0, P::LINE), P(10, 10, P::LINE)}, COutline::SUBTYPE_POLYLINE_CLOSE, err::SUCCESS, 4},
@@ -155,6 +157,7 @@ TEST(OutlinePunchPoints, ClosingAndDuplicates) {
         {"SPLINE followed by ATTR_NONE at one place is kept", {P(0, 0), P(5, 5, P::SPLINE), P(5, 5, P::ATTR_NONE)},
          COutline::SUBTYPE_POLYLINE_OPEN, err::SUCCESS, 3},
     };
+    // clang-format on
     for (const auto& c : cases) {
         COutline o;
         o.subType = c.subType;
@@ -213,8 +216,8 @@ TEST(OutlineNeedlePoints, AttributeChanges) {
     COutline o;
     o.sewingProperty.maxPitch = 100;
     CMachine m;
-    o.SetNeedlePoints({Np(0, 0, CNeedlePoint::ATTR_NONE), Np(50, 0, CNeedlePoint::FEED), Np(200, 0, CNeedlePoint::FEED)},
-                      m, false);
+    o.SetNeedlePoints(
+        {Np(0, 0, CNeedlePoint::ATTR_NONE), Np(50, 0, CNeedlePoint::FEED), Np(200, 0, CNeedlePoint::FEED)}, m, false);
     o.needlePoints[1].InsertCode(CNeedlePointCode::BASTE, 0);
     EXPECT_EQ(o.SetNeedlePointAttr(0, CNeedlePoint::FEED), err::FAIL_IS_START_POINT);
     EXPECT_EQ(o.SetNeedlePointAttr(0, CNeedlePoint::STITCH), err::FAIL_IS_START_POINT);
@@ -232,14 +235,14 @@ TEST(OutlineNeedlePoints, InsertJoinsWithFeedsBeyondThePitch) {
     o.SetNeedlePoints({Np(0, 0, CNeedlePoint::ATTR_NONE), Np(50, 0), Np(100, 0)}, m, false);
     int count = -1;
     // The first inserted point lies on point 0 and is dropped; the last jumps 150 back to point 2.
-    EXPECT_EQ(o.InsertNeedlePoints({Np(0, 0), Np(20, 120), Np(250, 0)}, m, 0, count), err::SUCCESS);
+    EXPECT_EQ(InsertNeedlePoints(o, {Np(0, 0), Np(20, 120), Np(250, 0)}, m, 0, count), err::SUCCESS);
     EXPECT_EQ(count, 2);
     ASSERT_EQ(o.NumNeedlePoints(), 5);
     EXPECT_EQ(o.needlePoints[1].Position(), CPoint(20, 120));
     EXPECT_EQ(o.needlePoints[1].attr, CNeedlePoint::FEED);
     EXPECT_EQ(o.needlePoints[3].attr, CNeedlePoint::FEED);  // (250,0) -> (50,0) is 200 back
     EXPECT_TRUE(o.handEdited);
-    EXPECT_EQ(o.InsertNeedlePoints({Np(1, 1)}, m, 0, count), err::DONE_NOTHING);
+    EXPECT_EQ(InsertNeedlePoints(o, {Np(1, 1)}, m, 0, count), err::DONE_NOTHING);
 }
 
 TEST(OutlineEnds, StartAndEndByType) {
@@ -255,8 +258,9 @@ TEST(OutlineEnds, StartAndEndByType) {
     EXPECT_EQ(e, CPoint(10, 0));
 
     COutline stitches;
-    ASSERT_EQ(stitches.BuildStitchOutline({Np(1, 1, CNeedlePoint::ATTR_NONE), Np(2, 2), Np(3, 3)}, CSewingProperty(), m),
-              err::SUCCESS);
+    ASSERT_EQ(
+        stitches.BuildStitchOutline({Np(1, 1, CNeedlePoint::ATTR_NONE), Np(2, 2), Np(3, 3)}, CSewingProperty(), m),
+        err::SUCCESS);
     EXPECT_EQ(stitches.type, COutline::TYPE_VIRTUAL);
     EXPECT_EQ(stitches.GetStartPoint(s), err::SUCCESS);
     EXPECT_EQ(stitches.GetEndPoint(e), err::SUCCESS);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/needle_point_edit.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 #include "stitch/back_tack.h"
 
@@ -89,11 +90,13 @@ TEST_F(Addressing, SetIndexLandsOnAnExistingNeedlePoint) {
         CPointIndex in, cursor;
         bool atStart, atEnd;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{-1, 0}, {-1, 0}, true, false},   {{-7, 3}, {-1, 0}, true, false}, {{0, 1}, {0, 1}, false, false},
         {{0, -5}, {0, 0}, false, false},   {{0, 99}, {0, 2}, false, false}, {{1, 1}, {0, 1}, false, false},
         {{2, 0}, {2, 0}, false, false},    {{2, 1}, {2, 1}, false, true},   {{9, 0}, {2, 1}, false, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         seek.SetIndex(list, c.in);
         EXPECT_EQ(seek.GetCursor(), c.cursor) << c.in.outline << "," << c.in.point;
@@ -146,8 +149,8 @@ TEST_F(Addressing, NeedlePointAtGivesCopiesAndTheStartPoint) {
     ASSERT_TRUE(CNeedlePointSeek::NeedlePointAt(l, CPoint(), CPointIndex(0, 1), np));
     EXPECT_EQ(np.Position(), CPoint(10, 0));
     EXPECT_TRUE(np.HasCode(Code::TRIM));
-    for (const CPointIndex& bad : {CPointIndex(0, 3), CPointIndex(0, -1), CPointIndex(1, 0), CPointIndex(3, 0),
-                                   CPointIndex(-2, 0)})
+    for (const CPointIndex& bad :
+         {CPointIndex(0, 3), CPointIndex(0, -1), CPointIndex(1, 0), CPointIndex(3, 0), CPointIndex(-2, 0)})
         EXPECT_FALSE(CNeedlePointSeek::NeedlePointAt(l, CPoint(), bad, np)) << bad.outline << "," << bad.point;
 }
 
@@ -158,6 +161,7 @@ TEST_F(Addressing, RevalidateMovesTheCursorOntoTheNewList) {
         COutlineList outlines;
         CPointIndex after;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{2, 1}, {Line(3)}, {0, 1}},                     // outline gone: the last outline
         {{1, 0}, {Line(3), COutline()}, {0, 2}},         // guide: back to the last point before it
@@ -166,6 +170,7 @@ TEST_F(Addressing, RevalidateMovesTheCursorOntoTheNewList) {
         {{0, 1}, {}, {-1, 0}},
         {{-1, 0}, {Line(4)}, {-1, 0}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         e.SetPosition(list, CPointIndex(0, 0));
         const COutlineList big{Line(6), Line(6), Line(6)};
@@ -222,10 +227,12 @@ TEST(NeedlePointEditState, ChangingStateKeepsTheSelectionOnlyForDeleteAndMove) {
         int from, to;
         bool kept;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {0, 1, true}, {0, 2, true}, {1, 2, true}, {1, 3, false}, {2, 4, false},
         {1, 7, false}, {7, 7, true}, {3, 3, true}, {6, 8, false}, {4, 0, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         CNeedlePointEdit e;
         e.SetState(c.from);
@@ -243,7 +250,7 @@ TEST(NeedlePointEditState, NothingSelectedOrNothingToEditDoesNothing) {
     EXPECT_EQ(e.Run(1, COutlineList(), {{-1, 0}}), err::DONE_NOTHING);
     EXPECT_EQ(e.Run(0, l, {{0, 1}}), err::DONE_NOTHING);
     EXPECT_EQ(e.Run(8, l, {{0, 1}}), err::DONE_NOTHING);
-    EXPECT_EQ(e.Run(1, l, {{5, 1}}), err::DONE_NOTHING);  // outline past the end: ignored
+    EXPECT_EQ(e.Run(1, l, {{5, 1}}), err::DONE_NOTHING);   // outline past the end: ignored
     EXPECT_EQ(e.Run(3, l, {{-1, 0}}), err::DONE_NOTHING);  // the start point takes no new point
 }
 
@@ -275,6 +282,7 @@ TEST(DeleteNeedlePoints, RemovesTheSelectedPoints) {
         std::string after;
         EErrorCode rc;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"middle", {{0, 1}}, "[0,0 20,0 30,0 ][100,0 110,0 120,0 ]", err::SUCCESS},
         {"first", {{0, 0}}, "[10,0 20,0 30,0 ][100,0 110,0 120,0 ]", err::SUCCESS},
@@ -285,6 +293,7 @@ TEST(DeleteNeedlePoints, RemovesTheSelectedPoints) {
         {"bad index", {{0, 1}, {0, 9}}, "", err::FAIL},
         {"negative index", {{0, -1}}, "", err::FAIL},
     };
+    // clang-format on
     const COutlineList l{Line(4), Line(3, 100)};
     for (const auto& c : cases) {
         Edit e;
@@ -705,12 +714,12 @@ protected:
         QorLib::Init(0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0, 20000, 400, 127, 81920);
         ed = QorLib::Editor();
         const COutlineList program{Line(4, 0), Line(4, 100)};
-        ASSERT_EQ(ed->Data().CommitOutlines(program, false), err::SUCCESS);
-        before = Describe(ed->Data().GetOutlines());
+        ASSERT_EQ(ed->History().CommitOutlines(program, false), err::SUCCESS);
+        before = Describe(ed->History().GetOutlines());
     }
     void TearDown() override { QorLib::Deinit(); }
 
-    std::string Now() const { return Describe(ed->Data().GetOutlines()); }
+    std::string Now() const { return Describe(ed->History().GetOutlines()); }
 
     // The program is unchanged and no history entry was added.
     void ExpectNoEntry(const std::string& what) {
@@ -718,7 +727,7 @@ protected:
         EXPECT_FALSE(QorLib::CanRedo()) << what;
         ed->NeedlePointEdit().ClearSelection();  // a selection left by DONE_NOTHING refuses one undo
         ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS) << what;
-        EXPECT_TRUE(ed->Data().GetOutlines().empty()) << what;
+        EXPECT_TRUE(ed->History().GetOutlines().empty()) << what;
         ASSERT_EQ(QorLib::UndoRedo(false), err::SUCCESS) << what;
     }
 
@@ -741,6 +750,7 @@ TEST_F(NeedleEditor, EveryEditIsOneHistoryEntry) {
         std::string name;
         std::function<EErrorCode()> call;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"delete", [] { return QorLib::DeleteNeedlePoints({CPointIndex(0, 1), CPointIndex(1, 2)}); }},
         {"move", [] { return QorLib::MoveNeedlePoints({CPointIndex(1, 1)}, CPoint(3, 4)); }},
@@ -751,6 +761,7 @@ TEST_F(NeedleEditor, EveryEditIsOneHistoryEntry) {
         {"back tack", [] { return QorLib::SetBackTackOnNeedlePoint(CPointIndex(0, 3), CNeedleBackTack{1, 2}); }},
         {"set code", [] { return QorLib::SetCode(1, 2, Code::TRIM, 0, 0); }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SetUp();
         EXPECT_EQ(c.call(), err::SUCCESS) << c.name;
@@ -765,6 +776,7 @@ TEST_F(NeedleEditor, NothingDoneOrFailedCommitsNothing) {
         std::function<EErrorCode()> call;
         EErrorCode rc;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"delete nothing", [] { return QorLib::DeleteNeedlePoints({}); }, err::DONE_NOTHING},
         {"delete past the end", [] { return QorLib::DeleteNeedlePoints({CPointIndex(0, 9)}); }, err::FAIL},
@@ -782,6 +794,7 @@ TEST_F(NeedleEditor, NothingDoneOrFailedCommitsNothing) {
         {"data too wide", [] { return QorLib::SetCode(0, 1, Code::SEWING_SPEED, 70000, 0); }, err::FAIL_INVALID_ARG},
         {"move out of range", [] { return QorLib::MoveNeedlePoints({CPointIndex(0, 1)}, CPoint(2147483647, 0)); }, err::FAIL_NEEDLEPOINT_OUT_OF_RANGE},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SetUp();
         EXPECT_EQ(c.call(), c.rc) << c.name;
@@ -792,22 +805,23 @@ TEST_F(NeedleEditor, NothingDoneOrFailedCommitsNothing) {
 }
 
 TEST_F(NeedleEditor, StartPointInASelection) {
-    ASSERT_EQ(ed->Data().GetStartPoint(), CPoint(0, 0));
+    ASSERT_EQ(ed->History().GetStartPoint(), CPoint(0, 0));
     // Moving: the start point takes its moved position with the same entry.
     EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0), CPointIndex(0, 1)}, CPoint(0, 5)), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, 5));
-    EXPECT_EQ(ed->Data().GetOutlines()[0].needlePoints[1].Position(), CPoint(10, 5));
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, 5));
+    EXPECT_EQ(ed->History().GetOutlines()[0].needlePoints[1].Position(), CPoint(10, 5));
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, 0));
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, 0));
     // A start point that would leave the coordinate range is refused before any edit.
     EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0)}, CPoint(0, -2147483647 - 1)), err::SUCCESS);
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
-    ed->Data().SetStartPoint(CPoint(0, -1), false);
-    EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0)}, CPoint(0, -2147483647 - 1)), err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, -1));
+    ed->History().SetStartPoint(CPoint(0, -1), false);
+    EXPECT_EQ(QorLib::MoveNeedlePoints({CPointIndex(-1, 0)}, CPoint(0, -2147483647 - 1)),
+              err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, -1));
     // Deleting: the start point goes to the first needle point of the new program.
     EXPECT_EQ(QorLib::DeleteNeedlePoints({CPointIndex(-1, 0), CPointIndex(0, 0)}), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(10, 0));
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(10, 0));
 }
 
 TEST_F(NeedleEditor, UndoAndRedoRestoreTheCursor) {
@@ -821,14 +835,14 @@ TEST_F(NeedleEditor, UndoAndRedoRestoreTheCursor) {
     EXPECT_EQ(ed->CursorPoint(), CPoint(30, 0));
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
     EXPECT_EQ(ed->NeedlePointEdit().GetPosition(), CPointIndex(0, 2));  // where the deletion started
-    EXPECT_EQ(ed->Data().GetOutlines()[0].NumNeedlePoints(), 5);
+    EXPECT_EQ(ed->History().GetOutlines()[0].NumNeedlePoints(), 5);
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
     EXPECT_EQ(ed->NeedlePointEdit().GetPosition(), CPointIndex(1, 2));  // before the addition
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
-    EXPECT_FALSE(ed->Data().GetOutlines()[1].needlePoints[2].HasCode(Code::SEWING_SPEED));
+    EXPECT_FALSE(ed->History().GetOutlines()[1].needlePoints[2].HasCode(Code::SEWING_SPEED));
     ASSERT_EQ(QorLib::UndoRedo(false), err::SUCCESS);
     EXPECT_EQ(ed->NeedlePointEdit().GetPosition(), CPointIndex(1, 2));
-    EXPECT_TRUE(ed->Data().GetOutlines()[1].needlePoints[2].HasCode(Code::SEWING_SPEED));
+    EXPECT_TRUE(ed->History().GetOutlines()[1].needlePoints[2].HasCode(Code::SEWING_SPEED));
     ASSERT_EQ(QorLib::UndoRedo(false), err::SUCCESS);
     EXPECT_EQ(ed->NeedlePointEdit().GetPosition(), CPointIndex(0, 2));
 }
@@ -837,9 +851,9 @@ TEST_F(NeedleEditor, DoneNothingLeavesTheSelectionAndRefusesOneUndo) {
     ASSERT_EQ(QorLib::SetCode(0, 1, Code::TRIM, 0, 0), err::SUCCESS);
     ASSERT_EQ(QorLib::DivideNeedlePoint(CPointIndex(0, 0)), err::DONE_NOTHING);
     EXPECT_EQ(QorLib::UndoRedo(true), err::DONE_NOTHING);
-    EXPECT_TRUE(ed->Data().GetOutlines()[0].needlePoints[1].HasCode(Code::TRIM));
+    EXPECT_TRUE(ed->History().GetOutlines()[0].needlePoints[1].HasCode(Code::TRIM));
     EXPECT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
-    EXPECT_FALSE(ed->Data().GetOutlines()[0].needlePoints[1].HasCode(Code::TRIM));
+    EXPECT_FALSE(ed->History().GetOutlines()[0].needlePoints[1].HasCode(Code::TRIM));
     // A failure clears the selection: the next undo is not refused.
     ASSERT_EQ(QorLib::UndoRedo(false), err::SUCCESS);
     ASSERT_EQ(QorLib::AddNeedlePoint(CPointIndex(0, 7), CPoint(1, 1)), err::FAIL);
@@ -853,10 +867,10 @@ TEST_F(NeedleEditor, CodesReadBackThroughTheNeedleList) {
     const auto found = QorLib::FindCodes(Code::TRIGGER);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Position(), CPoint(20, 0));
-    const auto& codes = ed->Data().GetOutlines()[0].needlePoints[2].codes;
+    const auto& codes = ed->History().GetOutlines()[0].needlePoints[2].codes;
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0].subData, 2);
-    EXPECT_TRUE(ed->Data().GetOutlines()[0].handEdited);
+    EXPECT_TRUE(ed->History().GetOutlines()[0].handEdited);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ struct Candidate {
     std::optional<CPoint> start;  // entry unswapped, exit swapped
     std::optional<CPoint> end;    // exit unswapped, entry swapped
     bool hasNeedles = false;
-    CPoint first, last;           // first and last needle point
-    Vec headStep, tailStep;       // second - first, secondLast - last ((0, 0) with one needle point)
+    CPoint first, last;      // first and last needle point
+    Vec headStep, tailStep;  // second - first, secondLast - last ((0, 0) with one needle point)
     double headLength = 0, tailLength = 0;
     Vec lastStitch, firstStitchReversed;  // leaving direction forward / swapped
 };
@@ -97,7 +97,8 @@ inline void Leave(const Candidate& c, bool swapped, CPoint& pos, Vec& dir) {
 
 enum class Strategy { Distance, Angle, Overall };
 
-inline std::vector<COrderEntry> Greedy(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap, Strategy s) {
+inline std::vector<COrderEntry> Greedy(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap,
+                                       Strategy s) {
     const size_t n = outlines.size();
     std::vector<Candidate> cands(n);
     for (size_t i = 0; i < n; ++i) cands[i] = Describe(outlines[i]);
@@ -148,7 +149,8 @@ inline std::vector<COrderEntry> Greedy(const CPoint& startPoint, const COutlineL
 
 // Sum of the feed distances of an order from the start point; the largest double when an
 // entry or exit point is missing.
-inline double TotalCost(const CPoint& startPoint, const std::vector<Candidate>& cands, const std::vector<COrderEntry>& order) {
+inline double TotalCost(const CPoint& startPoint, const std::vector<Candidate>& cands,
+                        const std::vector<COrderEntry>& order) {
     double total = 0;
     CPoint pos = startPoint;
     for (const COrderEntry& e : order) {
@@ -175,7 +177,8 @@ inline double Dist(const CPoint& a, const CPoint& b) { return Length(Diff(a, b))
 // allowed) and kept when the total feed distance drops by more than 1e-9. The change of a
 // reversal is estimated from the edges it touches; only a candidate whose estimate comes near an
 // improvement is costed in full, so every decision is the one the full cost would make.
-inline void Refine(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap, std::vector<COrderEntry>& order) {
+inline void Refine(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap,
+                   std::vector<COrderEntry>& order) {
     const size_t n = order.size();
     if (n < 3 || n > 500) return;
     std::vector<Candidate> cands(outlines.size());
@@ -225,7 +228,6 @@ inline void Refine(const CPoint& startPoint, const COutlineList& outlines, bool 
         if (!improved) break;
     }
 }
-
 
 inline std::vector<COrderEntry> ByDistance(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap) {
     std::vector<COrderEntry> order = Greedy(startPoint, outlines, allowSwap, Strategy::Distance);

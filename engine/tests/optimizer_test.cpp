@@ -6,6 +6,7 @@
 #include <random>
 
 #include "edit/optimizer.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 
 namespace {
@@ -82,7 +83,8 @@ TEST(Optimizer, RefinementNeverLengthensTheFeedsAndKeepsSwapsOff) {
                 for (size_t i = 0; i < l.size(); ++i) {
                     if (used[i]) continue;
                     for (int sw = 0; sw < (allowSwap ? 2 : 1); ++sw) {
-                        const CPoint e = sw ? l[i].needlePoints.back().Position() : l[i].needlePoints.front().Position();
+                        const CPoint e =
+                            sw ? l[i].needlePoints.back().Position() : l[i].needlePoints.front().Position();
                         const double d = std::pow(e.x - pos.x, 2.0) + std::pow(e.y - pos.y, 2.0);
                         if (d < best) {
                             best = d;
@@ -97,7 +99,8 @@ TEST(Optimizer, RefinementNeverLengthensTheFeedsAndKeepsSwapsOff) {
             }
             const auto refined = OptimizeByDistance(CPoint(0, 0), l, allowSwap);
             ASSERT_EQ(refined.size(), l.size());
-            EXPECT_LE(FeedDistanceOfOrder(CPoint(0, 0), l, refined), FeedDistanceOfOrder(CPoint(0, 0), l, greedy) + 1e-9);
+            EXPECT_LE(FeedDistanceOfOrder(CPoint(0, 0), l, refined),
+                      FeedDistanceOfOrder(CPoint(0, 0), l, greedy) + 1e-9);
             if (!allowSwap)
                 for (const auto& e : refined) EXPECT_FALSE(e.swap);
         }
@@ -105,7 +108,8 @@ TEST(Optimizer, RefinementNeverLengthensTheFeedsAndKeepsSwapsOff) {
 }
 
 // The refinement as plainly stated: reverse every run, cost the whole order, keep improvements.
-std::vector<COrderEntry> NaiveRefine(const CPoint& start, const COutlineList& l, bool allowSwap, std::vector<COrderEntry> order) {
+std::vector<COrderEntry> NaiveRefine(const CPoint& start, const COutlineList& l, bool allowSwap,
+                                     std::vector<COrderEntry> order) {
     const size_t n = order.size();
     double best = FeedDistanceOfOrder(start, l, order);
     auto reverse = [&](size_t i, size_t j) {
@@ -161,7 +165,7 @@ TEST(Optimizer, MoreThanFiveHundredOutlinesKeepTheGreedyOrder) {
 TEST(Optimizer, ApplyCommitsOneEntryReversingSwappedOutlines) {
     QorLib::Init(0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0, 20000, 400, 127, 81920);
     CProgramEditor* ed = QorLib::Editor();
-    ed->Data().CommitOutlines(List({Line({0, 0}, {10, 0}), Line({50, 0}, {80, 0})}), false);
+    ed->History().CommitOutlines(List({Line({0, 0}, {10, 0}), Line({50, 0}, {80, 0})}), false);
     EXPECT_EQ(QorLib::ApplyOptimizedSewingOrder(E({{1, false}})), err::FAIL);
     EXPECT_EQ(QorLib::ApplyOptimizedSewingOrder(E({{0, false}, {2, false}})), err::FAIL);
     EXPECT_FALSE(QorLib::CanRedo());
@@ -205,12 +209,12 @@ TEST(Reverse, NeedlePointsMoveBasteAndTrimWithTheSteps) {
     // New order: old 4, 3, 2, 1, 0.
     EXPECT_EQ(o.needlePoints[0].attr, CNeedlePoint::ATTR_NONE);
     EXPECT_FALSE(o.needlePoints[0].HasCode(CNeedlePointCode::TRIM));
-    EXPECT_EQ(o.needlePoints[1].attr, CNeedlePoint::STITCH);  // attribute of old 4
-    EXPECT_EQ(o.needlePoints[2].attr, CNeedlePoint::STITCH);  // attribute of old 3
-    EXPECT_EQ(o.needlePoints[3].attr, CNeedlePoint::FEED);    // attribute of old 2
+    EXPECT_EQ(o.needlePoints[1].attr, CNeedlePoint::STITCH);          // attribute of old 4
+    EXPECT_EQ(o.needlePoints[2].attr, CNeedlePoint::STITCH);          // attribute of old 3
+    EXPECT_EQ(o.needlePoints[3].attr, CNeedlePoint::FEED);            // attribute of old 2
     EXPECT_TRUE(o.needlePoints[1].HasCode(CNeedlePointCode::BASTE));  // old 3, preceded by old 2
     EXPECT_FALSE(o.needlePoints[2].HasCode(CNeedlePointCode::BASTE));
-    EXPECT_TRUE(o.needlePoints[4].HasCode(CNeedlePointCode::TRIM));   // the last point keeps the trim
+    EXPECT_TRUE(o.needlePoints[4].HasCode(CNeedlePointCode::TRIM));  // the last point keeps the trim
     EXPECT_EQ(o.pressHeightRun, (COutline::CodeRun{{3, 5}}));
     COutline one;
     one.type = COutline::TYPE_VIRTUAL;

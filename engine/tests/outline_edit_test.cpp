@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/outline_geometry.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 #include "stitch/stitch_generator.h"
 
 namespace {
@@ -18,8 +21,8 @@ using namespace prgstatus;
 void InitDefault() { QorLib::Init(0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0, 20000, 400, 127, 81920); }
 
 CProgramEditor& Ed() { return *QorLib::Editor(); }
-const COutlineList& Outlines() { return Ed().Data().GetOutlines(); }
-int Entry() { return Ed().Data().CurrentIndex(); }
+const COutlineList& Outlines() { return Ed().History().GetOutlines(); }
+int Entry() { return Ed().History().CurrentIndex(); }
 
 // An open (or closed) polyline of straight segments through the points.
 COutline Polyline(const std::vector<CPoint>& points, bool closed = false) {
@@ -27,14 +30,12 @@ COutline Polyline(const std::vector<CPoint>& points, bool closed = false) {
     for (size_t i = 0; i < points.size(); ++i)
         pp.emplace_back(points[i].x, points[i].y, i ? CPunchPoint::LINE : CPunchPoint::ATTR_NONE);
     COutline o;
-    EXPECT_EQ(o.Build(pp, CSewingProperty(), CMachine(), nullptr, closed), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, pp, CSewingProperty(), CMachine(), nullptr, closed), err::SUCCESS);
     return o;
 }
 
 // The two-segment polyline (500 k, 0) - (500 k + 100, 0) - (500 k + 100, 50): outline number k.
-COutline Numbered(int k) {
-    return Polyline({CPoint(500 * k, 0), CPoint(500 * k + 100, 0), CPoint(500 * k + 100, 50)});
-}
+COutline Numbered(int k) { return Polyline({CPoint(500 * k, 0), CPoint(500 * k + 100, 0), CPoint(500 * k + 100, 50)}); }
 
 COutline Stitches(const std::vector<CPoint>& points) {
     std::vector<CNeedlePoint> pts;
@@ -48,7 +49,7 @@ COutline Stitches(const std::vector<CPoint>& points) {
 void Commit(const std::vector<COutline>& outlines) {
     COutlineList list;
     for (const auto& o : outlines) list.push_back(o);
-    ASSERT_EQ(Ed().Data().CommitOutlines(list, false), err::SUCCESS);
+    ASSERT_EQ(Ed().History().CommitOutlines(list, false), err::SUCCESS);
 }
 
 void CommitNumbered(int count) {
@@ -120,6 +121,7 @@ TEST(OutlineSelection, IgnoresOutOfRangeAndDuplicatesAndSorts) {
         std::vector<int> given;
         std::vector<int> taken;
     };
+    // clang-format off
     const Case cases[] = {
         {{}, {}},
         {{-1, 4, 99}, {}},
@@ -127,6 +129,7 @@ TEST(OutlineSelection, IgnoresOutOfRangeAndDuplicatesAndSorts) {
         {{3, 0, 2}, {0, 2, 3}},
         {{1, -5, 1, 4, 0}, {0, 1}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Ed().OutlineEdit().SetSelection(c.given, Outlines());
         EXPECT_EQ(Ed().OutlineEdit().GetSelection(), c.taken);
@@ -210,7 +213,7 @@ TEST(OutlineDelete, AllOutlinesLeaveAnEmptyProgram) {
     CommitNumbered(2);
     ASSERT_EQ(QorLib::DeleteOutlines({0, 1}), err::SUCCESS);
     EXPECT_TRUE(Outlines().empty());
-    EXPECT_TRUE(Ed().Data().HasData());
+    EXPECT_TRUE(Ed().History().HasData());
     EXPECT_EQ(Ed().OutlineEdit().GetCurrentOutline(), -1);
 }
 
@@ -219,6 +222,7 @@ TEST(OutlineDelete, AllOutlinesLeaveAnEmptyProgram) {
 TEST(OutlineNothingToDo, CommitsNoHistoryEntry) {
     InitDefault();
     CommitNumbered(3);
+    // clang-format off
     const std::vector<std::pair<std::string, std::function<EErrorCode()>>> ops = {
         {"delete no valid index", [] { return QorLib::DeleteOutlines({5, -1}); }},
         {"rotate 0 degrees", [] { return QorLib::RotateOutlines({0}, 0, CPoint(), 0.0); }},
@@ -234,6 +238,7 @@ TEST(OutlineNothingToDo, CommitsNoHistoryEntry) {
         {"guides of nothing", [] { return QorLib::ConvertOutlinesToGuide({}); }},
         {"guides to outlines with stitches", [] { return QorLib::ConvertGuideToOutlines({0, 1}); }},
     };
+    // clang-format on
     for (const auto& [name, op] : ops) {
         const int entry = Entry();
         EXPECT_EQ(op(), err::DONE_NOTHING) << name;
@@ -289,7 +294,8 @@ TEST(OutlineReference, RotationCentreFromTheUnionMaskKeepsHalves) {
         int mode;
         double x, y;
     };
-    const Case cases[] = {{1, 2.5, 2.5}, {2, 2.5, 5}, {3, 2.5, 0}, {4, 0, 5}, {5, 0, 0}, {6, 5, 5}, {7, 5, 0}, {0, 0, 0}};
+    const Case cases[] = {{1, 2.5, 2.5}, {2, 2.5, 5}, {3, 2.5, 0}, {4, 0, 5},
+                          {5, 0, 0},     {6, 5, 5},   {7, 5, 0},   {0, 0, 0}};
     for (const auto& c : cases) {
         ASSERT_EQ(QorLib::RotateOutlines({0, 1, 2}, c.mode, CPoint(), 90.0), err::SUCCESS) << c.mode;
         EXPECT_EQ(Ed().OutlineEdit().GetProperty().center.x, c.x) << c.mode;
@@ -467,7 +473,7 @@ TEST(OutlineOffset, CopyMakesCopiesAtMultiplesOfTheDistance) {
 TEST(OutlineOffset, FirstFailingCopyStopsTheOperation) {
     InitDefault();
     COutline circle;
-    ASSERT_EQ(circle.Build({CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)},
+    ASSERT_EQ(BuildOutline(circle, {CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)},
                            CSewingProperty(), CMachine(), nullptr, false),
               err::SUCCESS);
     Commit({circle});
@@ -500,7 +506,7 @@ TEST(OutlineTransform, RotateTurnsPointsAndTangents) {
                      CPunchPoint(200, 100, CPunchPoint::SPLINE, 0, 20000),
                      CPunchPoint(300, 0, CPunchPoint::SPLINE, 0, 0)};
     o.needlePoints = {CNeedlePoint(100, 0), CNeedlePoint(-30, 70, CNeedlePoint::STITCH)};
-    ASSERT_EQ(o.Rotate(0.0, 0.0, 90.0 * 3.141592653589793 * 0.005555555555555556, CMachine()), err::SUCCESS);
+    ASSERT_EQ(RotateOutline(o, 0.0, 0.0, 90.0 * 3.141592653589793 * 0.005555555555555556, CMachine()), err::SUCCESS);
     EXPECT_EQ(o.punchPoints[0], CPoint(0, 100));
     EXPECT_EQ(o.punchPoints[0].tangentX, 0);
     EXPECT_EQ(o.punchPoints[0].tangentY, 20000);
@@ -517,18 +523,18 @@ TEST(OutlineTransform, MirrorReflectsPointsAndTangents) {
     COutline o;
     o.punchPoints = {CPunchPoint(0, 40, CPunchPoint::ATTR_NONE, 20000, 5000), CPunchPoint(10, 5, CPunchPoint::LINE)};
     o.needlePoints = {CNeedlePoint(0, 40), CNeedlePoint(10, 5, CNeedlePoint::STITCH)};
-    ASSERT_EQ(o.Mirror(CPoint(0, 100), CPoint(1, 100), CMachine()), err::SUCCESS);
+    ASSERT_EQ(MirrorOutline(o, CPoint(0, 100), CPoint(1, 100), CMachine()), err::SUCCESS);
     EXPECT_EQ(o.punchPoints[0], CPoint(0, 160));
     EXPECT_EQ(o.punchPoints[0].tangentX, 20000);
     EXPECT_EQ(o.punchPoints[0].tangentY, -5000);
     EXPECT_EQ(o.punchPoints[1], CPoint(10, 195));
-    ASSERT_EQ(o.Mirror(CPoint(-1, 0), CPoint(1, 0), CMachine()), err::SUCCESS);
+    ASSERT_EQ(MirrorOutline(o, CPoint(-1, 0), CPoint(1, 0), CMachine()), err::SUCCESS);
     EXPECT_EQ(o.needlePoints[1], CPoint(10, -195));
 }
 
 TEST(OutlineTransform, MirrorInNearlyCoincidentAxisPointsUsesTheStartAsFoot) {
     COutline o = Stitches({CPoint(10, 10), CPoint(20, 10)});
-    ASSERT_EQ(o.Mirror(CPoint(0, 0), CPoint(0, 0), CMachine()), err::SUCCESS);
+    ASSERT_EQ(MirrorOutline(o, CPoint(0, 0), CPoint(0, 0), CMachine()), err::SUCCESS);
     EXPECT_EQ(Positions(o.needlePoints), (std::vector<CPoint>{CPoint(-10, -10), CPoint(-20, -10)}));
 }
 
@@ -550,7 +556,7 @@ TEST(OutlineTransform, ScaleOfRoundShapesIsUniform) {
         o.subType = COutline::SUBTYPE_CIRCLE;
         o.punchPoints = {CPunchPoint(100, 0, CPunchPoint::CIRCLE), CPunchPoint(0, 0, CPunchPoint::CIRCLE)};
         o.needlePoints = {CNeedlePoint(100, 0), CNeedlePoint(0, 100, CNeedlePoint::STITCH)};
-        EXPECT_EQ(o.Scale(0, 0, c.sx, c.sy, nullptr, 1000, CMachine()), c.rc) << c.sx << "," << c.sy;
+        EXPECT_EQ(ScaleOutline(o, 0, 0, c.sx, c.sy, 1000, CMachine()), c.rc) << c.sx << "," << c.sy;
         EXPECT_EQ(o.punchPoints[0], c.start) << c.sx << "," << c.sy;
         EXPECT_EQ(o.punchPoints[1], CPoint(0, 0));
         // The needle points follow the same factor: (0, 100) scaled like (100, 0).
@@ -560,18 +566,18 @@ TEST(OutlineTransform, ScaleOfRoundShapesIsUniform) {
 
 TEST(OutlineTransform, ScaleOfPolylinesAndStitchDataUsesBothFactors) {
     COutline line = Polyline({CPoint(10, 10), CPoint(20, 30)});
-    ASSERT_EQ(line.Scale(10, 10, 2.0, 0.5, nullptr, 254, CMachine()), err::SUCCESS);
+    ASSERT_EQ(ScaleOutline(line, 10, 10, 2.0, 0.5, 254, CMachine()), err::SUCCESS);
     EXPECT_EQ(PunchPositions(line), (std::vector<CPoint>{CPoint(10, 10), CPoint(30, 20)}));
     EXPECT_EQ(line.outlineMask, CRect(10, 20, 30, 10));
     // An arc makes a polyline uniform too.
     COutline arc;
     arc.punchPoints = {CPunchPoint(0, 0), CPunchPoint(50, 50, CPunchPoint::ARC), CPunchPoint(100, 0, CPunchPoint::ARC)};
-    ASSERT_EQ(arc.Scale(0, 0, 2.0, 1.0, nullptr, 254, CMachine()), err::SUCCESS);
+    ASSERT_EQ(ScaleOutline(arc, 0, 0, 2.0, 1.0, 254, CMachine()), err::SUCCESS);
     EXPECT_EQ(arc.punchPoints[1], CPoint(100, 100));
     // Stitch data are never made uniform.
     COutline st = Stitches({CPoint(0, 0), CPoint(10, 10)});
     st.type = COutline::TYPE_VIRTUAL;
-    ASSERT_EQ(st.Scale(0, 0, 2.0, 1.0, nullptr, 254, CMachine()), err::SUCCESS);
+    ASSERT_EQ(ScaleOutline(st, 0, 0, 2.0, 1.0, 254, CMachine()), err::SUCCESS);
     EXPECT_EQ(st.needlePoints[1], CPoint(20, 10));
 }
 
@@ -582,7 +588,8 @@ TEST(OutlineTransform, ScaleBeyondTheOutlinePitchFails) {
         double sx, sy;
         EErrorCode rc;
     };
-    const Case cases[] = {{2.54, 1.0, err::SUCCESS}, {2.55, 1.0, err::FAIL_PITCH_OVER}, {1.0, 2.6, err::FAIL_PITCH_OVER}};
+    const Case cases[] = {
+        {2.54, 1.0, err::SUCCESS}, {2.55, 1.0, err::FAIL_PITCH_OVER}, {1.0, 2.6, err::FAIL_PITCH_OVER}};
     for (const auto& c : cases) {
         const int entry = Entry();
         EXPECT_EQ(QorLib::ScaleOutlines({0}, c.sx, c.sy, CENTER_ORIGIN, CPoint()), c.rc) << c.sx;
@@ -600,14 +607,14 @@ TEST(OutlineTransform, MoveWithTheRangeCheck) {
     m.SetSewingArea(-100, 100, 100, -100);
     m.SetCheckInRange(true);
     COutline inside = Stitches({CPoint(0, 0), CPoint(50, 0)});
-    EXPECT_EQ(inside.Move(CPoint(50, 100), m), err::SUCCESS);
+    EXPECT_EQ(MoveOutline(inside, CPoint(50, 100), m), err::SUCCESS);
     EXPECT_EQ(inside.needlePointMask, CRect(50, 100, 100, 100));
     COutline outside = Stitches({CPoint(0, 0), CPoint(50, 0)});
-    EXPECT_EQ(outside.Move(CPoint(51, 0), m), err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
+    EXPECT_EQ(MoveOutline(outside, CPoint(51, 0), m), err::FAIL_NEEDLEPOINT_OUT_OF_RANGE);
     // A guide has no needle points and so no extent to test.
     COutline guide = Polyline({CPoint(0, 0), CPoint(50, 0)});
     guide.ClearNeedlePoints();
-    EXPECT_EQ(guide.Move(CPoint(10, 10), m), err::SUCCESS);
+    EXPECT_EQ(MoveOutline(guide, CPoint(10, 10), m), err::SUCCESS);
     EXPECT_EQ(guide.punchPoints[1], CPoint(60, 10));
 }
 
@@ -615,7 +622,7 @@ TEST(OutlineTransform, MoveKeepsCodesAndTheirRuns) {
     COutline o = Stitches({CPoint(0, 0), CPoint(10, 0), CPoint(20, 0)});
     o.AddCode(1, CNeedlePointCode::PRESS_HEIGHT, 5);
     o.AddCode(2, CNeedlePointCode::TRIM, 0);
-    ASSERT_EQ(o.Move(CPoint(3, 4), CMachine()), err::SUCCESS);
+    ASSERT_EQ(MoveOutline(o, CPoint(3, 4), CMachine()), err::SUCCESS);
     EXPECT_TRUE(o.needlePoints[2].HasCode(CNeedlePointCode::TRIM));
     EXPECT_EQ(o.pressHeightRun, (COutline::CodeRun{{1, 5}}));
     EXPECT_EQ(o.needlePoints[1].needlePointIndex, 1);
@@ -678,7 +685,7 @@ TEST(OutlineLineType, SetsTheFieldsRegeneratesAndCarriesCodes) {
     EXPECT_EQ(r.sewingProperty.runningPitch, 30);
     // The regenerated points are those of a fresh build with the same property.
     COutline fresh;
-    ASSERT_EQ(fresh.Build(o.punchPoints, r.sewingProperty, CMachine(), nullptr, false), err::SUCCESS);
+    ASSERT_EQ(BuildOutline(fresh, o.punchPoints, r.sewingProperty, CMachine(), nullptr, false), err::SUCCESS);
     EXPECT_EQ(Positions(r.needlePoints), Positions(fresh.needlePoints));
     // Codes follow their relative positions.
     EXPECT_TRUE(r.needlePoints.front().HasCode(CNeedlePointCode::SEWING_SPEED));
@@ -748,7 +755,7 @@ TEST(OutlineBackTack, OutlinesGetTheFieldsAndAreRegenerated) {
     s.backTackEntryNumStitch = 2;
     s.backTackExitMode = N_BACK;
     s.backTackExitNumStitch = 1;
-    ASSERT_EQ(fresh.Build(o.punchPoints, s, CMachine(), nullptr, false), err::SUCCESS);
+    ASSERT_EQ(BuildOutline(fresh, o.punchPoints, s, CMachine(), nullptr, false), err::SUCCESS);
     EXPECT_EQ(Positions(r.needlePoints), Positions(fresh.needlePoints));
     const int m = o.NumNeedlePoints();
     EXPECT_TRUE(r.needlePoints[Target(m - 1, m, r.NumNeedlePoints())].HasCode(CNeedlePointCode::TRIM));
@@ -760,6 +767,7 @@ TEST(OutlineBackTack, StitchDataGetBackTacksOnTheirPoints) {
         std::vector<CPoint> result;
     };
     const CPoint p0(0, 0), p1(10, 0), p2(20, 0), p3(30, 0);
+    // clang-format off
     const Case cases[] = {
         {{V_BACK, 2, BACKTACK_NONE, 3}, {p2, p1, p0, p1, p2, p3}},
         {{N_BACK, 1, BACKTACK_NONE, 3}, {p0, p1, p0, p1, p2, p3}},
@@ -769,6 +777,7 @@ TEST(OutlineBackTack, StitchDataGetBackTacksOnTheirPoints) {
         {{OVERLAP, 2, OVERLAP, 2}, {p0, p1, p2, p3}},                  // open: nothing
         {{BACKTACK_NONE, 3, BACKTACK_NONE, 3}, {p0, p1, p2, p3}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         COutline o = Stitches({p0, p1, p2, p3});
         o.type = COutline::TYPE_VIRTUAL;
@@ -779,11 +788,12 @@ TEST(OutlineBackTack, StitchDataGetBackTacksOnTheirPoints) {
         s.backTackExitMode = c.backTack.backTackExitMode;
         s.backTackExitNumStitch = c.backTack.backTackExitNumStitch;
         const CSewingProperty before = o.sewingProperty;
-        ASSERT_EQ(o.ApplyBackTack(s, nullptr, CMachine()), err::SUCCESS);
+        ASSERT_EQ(ApplyBackTack(o, s, nullptr, CMachine()), err::SUCCESS);
         EXPECT_EQ(Positions(o.needlePoints), c.result);
         EXPECT_EQ(o.needlePoints.front().attr, CNeedlePoint::ATTR_NONE);
         for (size_t i = 1; i < o.needlePoints.size(); ++i) EXPECT_EQ(o.needlePoints[i].attr, CNeedlePoint::STITCH);
-        for (size_t i = 0; i < o.needlePoints.size(); ++i) EXPECT_EQ(o.needlePoints[i].needlePointIndex, static_cast<int>(i));
+        for (size_t i = 0; i < o.needlePoints.size(); ++i)
+            EXPECT_EQ(o.needlePoints[i].needlePointIndex, static_cast<int>(i));
         EXPECT_TRUE(o.sewingProperty == before);  // stitch data keep their property
         // Copies lose their codes; the original point keeps its TENSION.
         int tensions = 0;
@@ -798,7 +808,7 @@ TEST(OutlineBackTack, OverlapOnClosedStitchData) {
     CSewingProperty s = o.sewingProperty;
     s.backTackEntryMode = OVERLAP;
     s.backTackEntryNumStitch = 2;
-    ASSERT_EQ(o.ApplyBackTack(s, nullptr, CMachine()), err::SUCCESS);
+    ASSERT_EQ(ApplyBackTack(o, s, nullptr, CMachine()), err::SUCCESS);
     EXPECT_EQ(Positions(o.needlePoints),
               (std::vector<CPoint>{CPoint(10, 10), CPoint(0, 10), CPoint(0, 0), CPoint(10, 0), CPoint(10, 10),
                                    CPoint(0, 10), CPoint(0, 0)}));
@@ -829,7 +839,8 @@ TEST(OutlineConcat, SingleOutlines) {
     ASSERT_EQ(QorLib::ConcatOutlines({1}), err::SUCCESS);
     const COutline& closed = Outlines()[1];
     EXPECT_EQ(closed.subType, COutline::SUBTYPE_POLYLINE_CLOSE);
-    EXPECT_EQ(PunchPositions(closed), (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(100, 100), CPoint(0, 0)}));
+    EXPECT_EQ(PunchPositions(closed),
+              (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(100, 100), CPoint(0, 0)}));
     EXPECT_EQ(closed.punchPoints.back().attr, CPunchPoint::LINE);
     EXPECT_EQ(Ed().OutlineEdit().GetCurrentOutline(), 1);
     ASSERT_EQ(QorLib::ConcatOutlines({2}), err::SUCCESS);
@@ -870,8 +881,8 @@ TEST(OutlineConcat, JoinsPolylinesInSelectionOrder) {
     const COutline& j = Outlines()[0];
     EXPECT_EQ(j.subType, COutline::SUBTYPE_POLYLINE_OPEN);
     // The shared point (100, 0) is kept once; the jump to (300, 300) becomes a straight segment.
-    EXPECT_EQ(PunchPositions(j),
-              (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(100, 100), CPoint(300, 300), CPoint(400, 300)}));
+    EXPECT_EQ(PunchPositions(j), (std::vector<CPoint>{CPoint(0, 0), CPoint(100, 0), CPoint(100, 100), CPoint(300, 300),
+                                                      CPoint(400, 300)}));
     EXPECT_EQ(j.punchPoints[3].attr, CPunchPoint::LINE);
     EXPECT_TRUE(j.sewingProperty == s);
     EXPECT_EQ(StartXs(), (std::vector<int>{0, 1500}));
@@ -903,11 +914,11 @@ TEST(OutlineConcat, SplineJoints) {
         return o;
     };
     const COutline lineEnd = spline({CPunchPoint(0, 0), CPunchPoint(100, 0, CPunchPoint::LINE)});
-    const COutline splineEnd = spline({CPunchPoint(0, 0), CPunchPoint(50, 50, CPunchPoint::SPLINE),
-                                       CPunchPoint(100, 0, CPunchPoint::SPLINE)});
-    const COutline splineStart = spline({CPunchPoint(100, 0, CPunchPoint::ATTR_NONE, 0, 20000),
-                                         CPunchPoint(150, 50, CPunchPoint::SPLINE),
-                                         CPunchPoint(200, 0, CPunchPoint::SPLINE)});
+    const COutline splineEnd =
+        spline({CPunchPoint(0, 0), CPunchPoint(50, 50, CPunchPoint::SPLINE), CPunchPoint(100, 0, CPunchPoint::SPLINE)});
+    const COutline splineStart =
+        spline({CPunchPoint(100, 0, CPunchPoint::ATTR_NONE, 0, 20000), CPunchPoint(150, 50, CPunchPoint::SPLINE),
+                CPunchPoint(200, 0, CPunchPoint::SPLINE)});
     COutline out;
     ASSERT_EQ(ConcatenateOutlines({&lineEnd, &splineStart}, m, out), err::SUCCESS);
     ASSERT_EQ(out.punchPoints.size(), 4u);
@@ -934,12 +945,13 @@ TEST(OutlineConcat, JoinsStitchData) {
     ASSERT_EQ(Outlines().size(), 1u);
     const COutline& j = Outlines()[0];
     EXPECT_EQ(j.type, COutline::TYPE_VIRTUAL);
-    EXPECT_EQ(Positions(j.needlePoints), (std::vector<CPoint>{CPoint(0, 0), CPoint(10, 0), CPoint(20, 0), CPoint(421, 0),
-                                                               CPoint(430, 0), CPoint(430, 400), CPoint(440, 400)}));
+    EXPECT_EQ(Positions(j.needlePoints),
+              (std::vector<CPoint>{CPoint(0, 0), CPoint(10, 0), CPoint(20, 0), CPoint(421, 0), CPoint(430, 0),
+                                   CPoint(430, 400), CPoint(440, 400)}));
     // (20, 0) -> (421, 0) exceeds the machine's 400 in x; (430, 0) -> (430, 400) does not.
-    EXPECT_EQ(Attrs(j.needlePoints), (std::vector<int>{CNeedlePoint::ATTR_NONE, CNeedlePoint::STITCH, CNeedlePoint::STITCH,
-                                                        CNeedlePoint::FEED, CNeedlePoint::STITCH, CNeedlePoint::STITCH,
-                                                        CNeedlePoint::STITCH}));
+    EXPECT_EQ(Attrs(j.needlePoints),
+              (std::vector<int>{CNeedlePoint::ATTR_NONE, CNeedlePoint::STITCH, CNeedlePoint::STITCH, CNeedlePoint::FEED,
+                                CNeedlePoint::STITCH, CNeedlePoint::STITCH, CNeedlePoint::STITCH}));
     EXPECT_TRUE(j.needlePoints[1].HasCode(CNeedlePointCode::TENSION));
     EXPECT_TRUE(j.needlePoints[1].HasCode(CNeedlePointCode::SEWING_SPEED));
     EXPECT_EQ(j.sewingProperty.connectionType, CONNECT_RUNNING);
@@ -1138,9 +1150,11 @@ TEST(OutlineReorder, WholeOrders) {
         std::vector<int> order;
         EErrorCode rc;
     };
+    // clang-format off
     const Case cases[] = {
         {{1, 1, 0}, err::FAIL}, {{0, 1}, err::FAIL}, {{0, 1, 3}, err::FAIL}, {{0, 1, -1}, err::FAIL}, {{2, 0, 1}, err::SUCCESS},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(QorLib::ReorderOutlines(c.order), c.rc);
     EXPECT_EQ(StartXs(), (std::vector<int>{1000, 0, 500}));
 }
@@ -1148,6 +1162,7 @@ TEST(OutlineReorder, WholeOrders) {
 // ---------------------------------------------------------------- history
 
 TEST(OutlineHistory, EverySuccessIsOneEntry) {
+    // clang-format off
     const std::vector<std::pair<std::string, std::function<EErrorCode()>>> ops = {
         {"delete", [] { return QorLib::DeleteOutlines({1}); }},
         {"move", [] { return QorLib::MoveOutlines({0, 1}, CPoint(1, 2)); }},
@@ -1169,6 +1184,7 @@ TEST(OutlineHistory, EverySuccessIsOneEntry) {
         {"guide", [] { return QorLib::ConvertOutlinesToGuide({0}); }},
         {"regenerate", [] { return QorLib::RegenerateSewingPoints({0}); }},
     };
+    // clang-format on
     for (const auto& [name, op] : ops) {
         InitDefault();
         CommitNumbered(2);
@@ -1189,16 +1205,16 @@ TEST(OutlineHistory, EditStatesAreRecordedAndRestored) {
     InitDefault();
     CommitNumbered(4);
     ASSERT_EQ(QorLib::MoveOutlines({2}, CPoint(0, 5)), err::SUCCESS);
-    CEditState now = Ed().Data().GetEditState();
+    CEditState now = Ed().History().GetEditState();
     EXPECT_EQ(now.status, MOVE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(2, 0));
     ASSERT_EQ(QorLib::DeleteOutlines({3}), err::SUCCESS);
-    now = Ed().Data().GetEditState();
+    now = Ed().History().GetEditState();
     EXPECT_EQ(now.status, DELETE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(2, 0));  // 3 - 1 + 1 = 3, clamped into 0..2
     ASSERT_EQ(QorLib::UndoRedo(true), err::SUCCESS);
     // The entry before the delete records the delete's own position.
-    now = Ed().Data().GetEditState();
+    now = Ed().History().GetEditState();
     EXPECT_EQ(now.status, DELETE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(3, 0));
     EXPECT_EQ(Ed().OutlineEdit().GetCurrentOutline(), 3);
@@ -1217,7 +1233,7 @@ TEST(OutlineHistory, PasteRecordsTheCurrentOutline) {
     CommitNumbered(3);
     ASSERT_EQ(QorLib::CutOutlines({1}), err::SUCCESS);
     ASSERT_EQ(QorLib::PasteOutlines(CPoint(0, 0)), err::SUCCESS);
-    const CEditState now = Ed().Data().GetEditState();
+    const CEditState now = Ed().History().GetEditState();
     EXPECT_EQ(now.status, DELETE_OUTLINE);
     EXPECT_EQ(now.position, CPointIndex(1, 0));
     EXPECT_EQ(Ed().OutlineEdit().GetLastOutlineIndex(), 2);

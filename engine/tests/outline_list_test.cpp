@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "editor/program_editor_data.h"
+#include "history/program_history.h"
 #include "model/outline_list.h"
 
 namespace {
@@ -61,7 +61,7 @@ void ExpectEqual(const COutlineList& list, const std::vector<COutline>& model, c
         EXPECT_EQ(list.end() - list.begin(), static_cast<std::ptrdiff_t>(model.size()));
     }
     for (const CPoint start : {CPoint(0, 0), CPoint(10, 0)})
-        EXPECT_EQ(CProgramEditorData::CountStitches(list, start), PlainCount(model, start)) << what;
+        EXPECT_EQ(CProgramHistory::CountStitches(list, start), PlainCount(model, start)) << what;
 }
 
 TEST(OutlineList, CopiesStayIndependentThroughEveryChange) {

@@ -76,32 +76,33 @@ TEST(PreviewOffsetPolyline, ClosedOutlinesOffsetInwards) {
                                            V(0, 0, LINE)};
     const std::vector<CPreviewPoint> ccw = {V(0, 0, NONE), V(100, 0, LINE), V(100, 100, LINE), V(0, 100, LINE),
                                             V(0, 0, LINE)};
-    EXPECT_EQ(QorLib::PlotOffsetPolyline(cw, 10, INLEFT, true, 20), (Pts{{10, 10}, {10, 90}, {90, 90}, {90, 10}, {10, 10}}));
+    EXPECT_EQ(QorLib::PlotOffsetPolyline(cw, 10, INLEFT, true, 20),
+              (Pts{{10, 10}, {10, 90}, {90, 90}, {90, 10}, {10, 10}}));
     EXPECT_EQ(QorLib::PlotOffsetPolyline(ccw, 10, INLEFT, true, 20),
               (Pts{{10, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10}}));
     // Open: the side is the side of travel.
     EXPECT_EQ(QorLib::PlotOffsetPolyline(cw, 10, INLEFT, false, 20),
               (Pts{{-10, -10}, {-10, 110}, {110, 110}, {110, -10}, {-10, -10}}));
     EXPECT_TRUE(QorLib::PlotOffsetPolyline({V(0, 0, NONE)}, 10, INLEFT, false, 20).empty());
-    EXPECT_TRUE(QorLib::PlotOffsetPolyline({V(0, 0, NONE), V(10, 0, CPunchPoint::CIRCLE)}, 10, INLEFT, false, 20)
-                    .empty());
+    EXPECT_TRUE(
+        QorLib::PlotOffsetPolyline({V(0, 0, NONE), V(10, 0, CPunchPoint::CIRCLE)}, 10, INLEFT, false, 20).empty());
 }
 
 TEST(PreviewOffsetPolyline, SplinesTakeTheirGivenTangents) {
     // Automatic tangents of a straight run lie along it: the offset is the parallel line.
-    const Pts automatic = QorLib::PlotOffsetPolyline({V(0, 0, NONE), V(100, 0, SPLINE), V(200, 0, SPLINE)}, 10,
-                                                     INLEFT, false, 1000);
+    const Pts automatic =
+        QorLib::PlotOffsetPolyline({V(0, 0, NONE), V(100, 0, SPLINE), V(200, 0, SPLINE)}, 10, INLEFT, false, 1000);
     ASSERT_FALSE(automatic.empty());
     for (const CPoint& p : automatic) EXPECT_EQ(p.y, 10);
     // A given tangent turns the end of the offset spline.
-    const Pts given = QorLib::PlotOffsetPolyline(
-        {V(0, 0, NONE), V(100, 0, SPLINE), T(200, 0, 0, 20000, SPLINE)}, 10, INLEFT, false, 1000);
+    const Pts given = QorLib::PlotOffsetPolyline({V(0, 0, NONE), V(100, 0, SPLINE), T(200, 0, 0, 20000, SPLINE)}, 10,
+                                                 INLEFT, false, 1000);
     ASSERT_FALSE(given.empty());
     EXPECT_EQ(given.front(), CPoint(0, 10));
     EXPECT_EQ(given.back(), CPoint(190, 0));
-    EXPECT_EQ(QorLib::PlotOffsetPolyline({V(0, 0, NONE), V(100, 0, SPLINE), V(100, 0, SPLINE)}, 10, INLEFT, false, 20)
-                  .size(),
-              0u);
+    EXPECT_EQ(
+        QorLib::PlotOffsetPolyline({V(0, 0, NONE), V(100, 0, SPLINE), V(100, 0, SPLINE)}, 10, INLEFT, false, 20).size(),
+        0u);
 }
 
 TEST(PreviewOffsetCircle, ClockwiseAtTheFixedPitch) {

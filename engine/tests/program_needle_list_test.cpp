@@ -221,6 +221,7 @@ TEST(StitchesToOutlines, CutsAtFeedsBastesAndSplits) {
         std::vector<NP> list;
         std::vector<std::vector<CPoint>> outlines;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"stitches, one feed, stitches",
          {Pt(0, 0, NP::ATTR_NONE), Pt(10, 0), Pt(20, 0), Pt(50, 0, NP::FEED), Pt(60, 0), Pt(70, 0)},
@@ -237,6 +238,7 @@ TEST(StitchesToOutlines, CutsAtFeedsBastesAndSplits) {
         {"a trailing lone feed is an outline", {Pt(0, 0, NP::ATTR_NONE), Pt(10, 0), Pt(50, 0, NP::FEED)},
          {{{0, 0}, {10, 0}}, {{10, 0}, {50, 0}}}},
     };
+    // clang-format on
     CMachine machine;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,10 +253,12 @@ TEST(StitchesToOutlines, CutsAtFeedsBastesAndSplits) {
 }
 
 TEST(StitchesToOutlines, CodesOfGroupStartsAndTheEndCode) {
-    const std::vector<NP> list = {Pt(0, 0, NP::ATTR_NONE, {{Code::SEWING_SPEED, 3}}), Pt(10, 0),
+    const std::vector<NP> list = {Pt(0, 0, NP::ATTR_NONE, {{Code::SEWING_SPEED, 3}}),
+                                  Pt(10, 0),
                                   Pt(20, 0, NP::STITCH, {{Code::SPLIT, 1}, {Code::TENSION, 7}}),
                                   Pt(30, 0, NP::STITCH, {{Code::TRIM, 0}}),
-                                  Pt(80, 0, NP::FEED, {{Code::TRIGGER, 2}}), Pt(90, 0, NP::STITCH, {{Code::TRIM, 0}, {Code::END, 0}})};
+                                  Pt(80, 0, NP::FEED, {{Code::TRIGGER, 2}}),
+                                  Pt(90, 0, NP::STITCH, {{Code::TRIM, 0}, {Code::END, 0}})};
     COutlineList out;
     ASSERT_EQ(StitchesToOutlines(list, CMachine(), out), err::SUCCESS);
     ASSERT_EQ(out.size(), 3u);
@@ -341,8 +345,8 @@ TEST(ProgramNeedleList, PiecesHandOnTheSameList) {
             int count = 0;
             const std::vector<NP> whole = Build(program, CPoint(0, 0), count);
             for (const size_t piece : {1u, 3u, 4u, 5u, 7u, 1000u}) {
-                SCOPED_TRACE(testing::Message() << "auto feed " << autoFeed << ", one outline " << oneOutline
-                                                << ", pieces of " << piece);
+                SCOPED_TRACE(testing::Message()
+                             << "auto feed " << autoFeed << ", one outline " << oneOutline << ", pieces of " << piece);
                 std::vector<NP> handed;
                 size_t calls = 0;
                 CNeedleListPieces pieces(

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "edit/punch_point_seek.h"
+#include "module/module_editor.h"
 #include "qorlib.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ void InitDefault() { QorLib::Init(0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0
 COutline Shape(std::vector<PP> points, bool closed = false) {
     COutline o;
     CMachine m;
-    EXPECT_EQ(o.Build(points, CSewingProperty(), m, nullptr, closed, true, false), err::SUCCESS);
+    EXPECT_EQ(BuildOutline(o, points, CSewingProperty(), m, nullptr, closed, true, false), err::SUCCESS);
     return o;
 }
 
@@ -41,7 +43,7 @@ COutlineList List(std::initializer_list<COutline> items) {
 }
 
 void Commit(std::initializer_list<COutline> outlines) {
-    ASSERT_EQ(QorLib::Editor()->Data().CommitOutlines(List(outlines), false), err::SUCCESS);
+    ASSERT_EQ(QorLib::Editor()->History().CommitOutlines(List(outlines), false), err::SUCCESS);
 }
 
 std::vector<CPoint> Positions(const COutline& o) {
@@ -69,8 +71,8 @@ int UndoSteps() {
 // ---------------------------------------------------------------- addressing
 
 TEST(PunchPointSeek, WalksOnlyOutlinesWithPunchPoints) {
-    const COutlineList l = List({Stitches({CPoint(0, 0), CPoint(10, 0)}), Line({CPoint(0, 0), CPoint(50, 0), CPoint(100, 0)}),
-                                 Circle()});
+    const COutlineList l =
+        List({Stitches({CPoint(0, 0), CPoint(10, 0)}), Line({CPoint(0, 0), CPoint(50, 0), CPoint(100, 0)}), Circle()});
     CPunchPointSeek s;
     s.Begin(l);
     EXPECT_EQ(s.GetCursor(), CPointIndex(1, 0));
@@ -139,7 +141,8 @@ TEST(PunchPointSeek, PointZeroOfAPolylineHasNoIncomingSegment) {
 
 TEST(PunchPointDelete, PolylinesShrinkOrVanish) {
     InitDefault();
-    Commit({Line({CPoint(0, 0), CPoint(100, 0), CPoint(200, 0)}), Line({CPoint(0, 50), CPoint(100, 50), CPoint(200, 50)})});
+    Commit({Line({CPoint(0, 0), CPoint(100, 0), CPoint(200, 0)}),
+            Line({CPoint(0, 50), CPoint(100, 50), CPoint(200, 50)})});
     ASSERT_EQ(QorLib::DeletePunchPoints({CPointIndex(0, 1)}), err::SUCCESS);
     auto out = QorLib::GetOutlines();
     ASSERT_EQ(out.size(), 2u);
@@ -153,7 +156,8 @@ TEST(PunchPointDelete, PolylinesShrinkOrVanish) {
 }
 
 TEST(PunchPointDelete, CirclesAndEllipsesGoWhole) {
-    for (const COutline& shape : {Circle(), Ellipse(), Shape({PP(0, 0, PP::CIRCLE3), PP(100, 100, PP::CIRCLE3), PP(200, 0, PP::CIRCLE3)})}) {
+    for (const COutline& shape :
+         {Circle(), Ellipse(), Shape({PP(0, 0, PP::CIRCLE3), PP(100, 100, PP::CIRCLE3), PP(200, 0, PP::CIRCLE3)})}) {
         InitDefault();
         Commit({shape, Line({CPoint(0, 0), CPoint(10, 0)})});
         ASSERT_EQ(QorLib::DeletePunchPoints({CPointIndex(0, 1)}), err::SUCCESS);
@@ -210,7 +214,8 @@ TEST(PunchPointDelete, CoincidentNeighboursGoWithThePoint) {
     Commit({Shape({PP(0, 0), PP(100, 0, PP::SPLINE, 20000, 0), PP(100, 0, PP::ATTR_NONE, 0, 20000),
                    PP(200, 100, PP::SPLINE, 20000, 0), PP(300, 100, PP::LINE)})});
     ASSERT_EQ(QorLib::DeletePunchPoints({CPointIndex(0, 1)}), err::SUCCESS);
-    EXPECT_EQ(Positions(QorLib::GetOutlines()[0]), (std::vector<CPoint>{CPoint(0, 0), CPoint(200, 100), CPoint(300, 100)}));
+    EXPECT_EQ(Positions(QorLib::GetOutlines()[0]),
+              (std::vector<CPoint>{CPoint(0, 0), CPoint(200, 100), CPoint(300, 100)}));
 }
 
 TEST(PunchPointDelete, CursorFollowsTheLastSelectedPoint) {
@@ -270,6 +275,7 @@ TEST(PunchPointAdd, InsertsOnTheSegment) {
         std::vector<CPoint> positions;
     };
     const std::vector<PP> three = {PP(0, 0), PP(100, 0, PP::LINE), PP(200, 0, PP::LINE)};
+    // clang-format off
     const Case cases[] = {
         {three, 2, err::SUCCESS, {CPoint(0, 0), CPoint(100, 0), CPoint(150, 0), CPoint(200, 0)}},
         {three, 0, err::SUCCESS, {CPoint(0, 0), CPoint(50, 0), CPoint(100, 0), CPoint(200, 0)}},
@@ -278,6 +284,7 @@ TEST(PunchPointAdd, InsertsOnTheSegment) {
         {three, 3, err::FAIL_INVALID_ARG, {}},
         {three, -1, err::FAIL_INVALID_ARG, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         InitDefault();
         const COutline before = Shape(c.points);
@@ -300,8 +307,8 @@ TEST(PunchPointAdd, SplitsAnArcInTwo) {
     Commit({Shape({PP(-100, 0), PP(0, 100, PP::ARC), PP(100, 0, PP::ARC)})});
     ASSERT_EQ(QorLib::AddPunchPoint(CPointIndex(0, 0)), err::SUCCESS);
     const COutline now = QorLib::GetOutlines()[0];
-    EXPECT_EQ(Positions(now), (std::vector<CPoint>{CPoint(-100, 0), CPoint(-71, 71), CPoint(0, 100), CPoint(71, 71),
-                                                   CPoint(100, 0)}));
+    EXPECT_EQ(Positions(now),
+              (std::vector<CPoint>{CPoint(-100, 0), CPoint(-71, 71), CPoint(0, 100), CPoint(71, 71), CPoint(100, 0)}));
     EXPECT_EQ(Attrs(now), (std::vector<int>{PP::ATTR_NONE, PP::ARC, PP::ARC, PP::ARC, PP::ARC}));
     // Circles are not polylines.
     InitDefault();
@@ -355,7 +362,8 @@ TEST(PunchPointAttr, DiagonalTangentIsTruncated) {
 
 TEST(PunchPointTangent, TurnsAboutTheOrigin) {
     InitDefault();
-    Commit({Shape({PP(0, 0, PP::ATTR_NONE, 20000, 0), PP(100, 0, PP::SPLINE, 20000, 0), PP(200, 50, PP::SPLINE, 20000, 0)})});
+    Commit({Shape(
+        {PP(0, 0, PP::ATTR_NONE, 20000, 0), PP(100, 0, PP::SPLINE, 20000, 0), PP(200, 50, PP::SPLINE, 20000, 0)})});
     EXPECT_EQ(QorLib::ChangePunchPointSplineAttr(CPointIndex(0, 1), 0.0), err::DONE_NOTHING);
     ASSERT_EQ(QorLib::ChangePunchPointSplineAttr(CPointIndex(0, 1), 90.0), err::SUCCESS);
     const auto t = QorLib::GetPunchPointTangent(CPointIndex(0, 1));

@@ -41,7 +41,8 @@ std::vector<P> Dump(const std::vector<CPunchPoint>& pts) {
 
 std::string Show(const std::vector<P>& pts) {
     std::string s;
-    for (const auto& p : pts) s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.attr) + ")";
+    for (const auto& p : pts)
+        s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ":" + std::to_string(p.attr) + ")";
     return s;
 }
 
@@ -68,6 +69,7 @@ const EErrorCode OK = err::SUCCESS;
 const EErrorCode DONE = err::COMPLETE;
 const EErrorCode DUP = err::FAIL_DUPLICATE_POINT;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     States, RubberbandAddPoint,
     ::testing::Values(
@@ -119,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"EllipseCompleteIgnoresMore", 9, 0, {{0, 0}, {200, 0}, {30, -50}, {100, 50}}, {OK, OK, DONE, DONE},
                 {{0, 0, E}, {100, 0, E}, {100, 50, E}}}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(RubberbandSpline, KeepsTangentsWhileEntering) {
     CRubberband rb(false);
@@ -150,13 +153,15 @@ TEST_P(RubberbandFinish, NormalisesAttributes) {
     const FinishCase& c = GetParam();
     CRubberband rb(false);
     auto& pts = rb.GetPoints();
-    for (size_t i = 0; i < c.in.size(); ++i) pts.emplace_back(static_cast<int>(i) * 10, static_cast<int>(i % 2) * 10, c.in[i]);
+    for (size_t i = 0; i < c.in.size(); ++i)
+        pts.emplace_back(static_cast<int>(i) * 10, static_cast<int>(i % 2) * 10, c.in[i]);
     ASSERT_TRUE(rb.FinishPoints());
     std::vector<A> got;
     for (const auto& p : rb.GetPoints()) got.push_back(p.attr);
     EXPECT_EQ(got, c.out);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Walk, RubberbandFinish,
     ::testing::Values(FinishCase{"FiveArcPointsTwoArcs", {R, R, R, R, R}, {L, R, R, R, R}},
@@ -175,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FinishCase{"SemicircleIsAnArcPolyline", {R, R, R}, {L, R, R}},
                       FinishCase{"MixedPolyline", {NONE, L, R, R, S, S}, {NONE, L, R, R, S, S}}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST(RubberbandFinish, RefusesFewerThanTwoPoints) {
     CRubberband rb(false);

@@ -26,8 +26,7 @@ std::tm StampTime() {
 // A start point, a stitch of (300, -5) with TENSION 300, a feed of (256, 0) with a trim, a stitch
 // that does not move with PRESS_HEIGHT -1, and a last stitch of (-6, 5) with TRIM and END.
 std::vector<CNeedlePoint> SmallList() {
-    return {NP(10, -20, CNeedlePoint::ATTR_NONE),
-            NP(310, -25, CNeedlePoint::STITCH, {{Code::TENSION, 300}}),
+    return {NP(10, -20, CNeedlePoint::ATTR_NONE), NP(310, -25, CNeedlePoint::STITCH, {{Code::TENSION, 300}}),
             NP(566, -25, CNeedlePoint::FEED, {{Code::TRIM, 0}}),
             NP(566, -25, CNeedlePoint::STITCH, {{Code::PRESS_HEIGHT, -1}}),
             NP(560, -20, CNeedlePoint::STITCH, {{Code::TRIM, 0}, {Code::END, 0}})};
@@ -45,11 +44,12 @@ Image SmallFile() {
     Block(f, 16, 8, 2);
     f.U16(28, 500).U16(30, 1000).U16(32, 500).U16(34, 1000);
     Block(f, 36, 18, 3);
-    f.U16(48, 0x9B96);                    // checksum
-    f.I16(50, 10).I16(52, -20);           // first point
-    f.U16(54, 111).U16(56, 0xFFFF);       // end code
+    f.U16(48, 0x9B96);                                     // checksum
+    f.I16(50, 10).I16(52, -20);                            // first point
+    f.U16(54, 111).U16(56, 0xFFFF);                        // end code
     f.I16(58, 566).I16(60, 10).I16(62, -20).I16(64, -25);  // max x, min x, max y, min y
     Block(f, 66, 24, 4);
+    // clang-format off
     const std::vector<uint8_t> records = {
         0x62, 1, 0x40, 44, 0x4C, 5,  // stitch (300, -5)
         0xEF, 44, 0xCF, 1,           // TENSION 300
@@ -59,6 +59,7 @@ Image SmallFile() {
         0x64, 6, 0x48, 5,            // stitch (-6, 5)
         0xFD, 0, 0xFF, 0,            // TRIM, END
     };
+    // clang-format on
     f.Raw(78, records);
     Block(f, 102, 64, 5);
     f.Text(114, "Hi");
@@ -69,8 +70,8 @@ Image SmallFile() {
     return f;
 }
 
-int Make(const std::vector<CNeedlePoint>& list, std::vector<uint8_t>& out, int maxStitches = 100,
-         int maxPitch = 400, int maxFileSize = 1048576, const std::string& comment = "Hi") {
+int Make(const std::vector<CNeedlePoint>& list, std::vector<uint8_t>& out, int maxStitches = 100, int maxPitch = 400,
+         int maxFileSize = 1048576, const std::string& comment = "Hi") {
     CSewFile sew;
     sew.SetComment(comment);
     sew.SetStamp(0x12345678, StampTime());
@@ -170,6 +171,7 @@ TEST(SewFile, MovesAndCodesAreEncodedAsRecords) {
         CNeedlePoint point;  // after a start point at (0, 0)
         std::vector<uint8_t> records;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"stitch (300, -5)", NP(300, -5), {0x62, 1, 0x40, 44, 0x4C, 5}},
         {"feed (300, -5)", NP(300, -5, CNeedlePoint::FEED), {0x22, 1, 0x00, 44, 0x0C, 5}},
@@ -190,6 +192,7 @@ TEST(SewFile, MovesAndCodesAreEncodedAsRecords) {
         {"CODE_NONE is not written", NP(1, 0, CNeedlePoint::STITCH, {{Code::CODE_NONE, 3}}), {0x60, 1}},
         {"a point without a move attribute is skipped", NP(5, 5, CNeedlePoint::ATTR_NONE, {{Code::TRIM, 0}}), {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes;
@@ -200,6 +203,7 @@ TEST(SewFile, MovesAndCodesAreEncodedAsRecords) {
 }
 
 TEST(SewFile, DecodedListsRoundTrip) {
+    // clang-format off
     const std::vector<CNeedlePoint> list = {
         NP(-100, 50, CNeedlePoint::ATTR_NONE, {{Code::SEWING_SPEED, 20}}),
         NP(-50, 40, CNeedlePoint::STITCH, {{Code::PRESS_HEIGHT, 127}, {Code::TRIGGER, 3, 0}, {Code::TRIGGER, 7, 1}}),
@@ -211,6 +215,7 @@ TEST(SewFile, DecodedListsRoundTrip) {
            {{Code::REVERSE, 0}, {Code::MEASURE_REF_HEIGHT, 0}, {Code::MUTE_NDL_BAR_BASE, 0}, {Code::TENSION_LEGACY, 9}}),
         NP(40030, -39989, CNeedlePoint::STITCH, {{Code::TRIM, 0}, {Code::END, 0}}),
     };
+    // clang-format on
     std::vector<uint8_t> bytes;
     ASSERT_EQ(Make(list, bytes), CSewFile::IMAGE_OK);
     std::vector<CNeedlePoint> read;
@@ -255,9 +260,9 @@ TEST(SewFile, LongMixedListsRoundTripWithTheirChecksum) {
 TEST(SewFile, ListsInPiecesMakeTheSameImage) {
     std::vector<CNeedlePoint> list = {NP(5, 5, CNeedlePoint::ATTR_NONE, {{Code::TENSION, 300}})};
     for (int i = 1; i < 400; ++i)
-        list.push_back(NP(5 + 3 * i, 5 + (i % 2) * 300, i % 50 == 0 ? CNeedlePoint::FEED : CNeedlePoint::STITCH,
-                          i % 17 == 0 ? std::vector<CNeedlePointCode>{{Code::SEWING_SPEED, 9}}
-                                      : std::vector<CNeedlePointCode>{}));
+        list.push_back(
+            NP(5 + 3 * i, 5 + (i % 2) * 300, i % 50 == 0 ? CNeedlePoint::FEED : CNeedlePoint::STITCH,
+               i % 17 == 0 ? std::vector<CNeedlePointCode>{{Code::SEWING_SPEED, 9}} : std::vector<CNeedlePointCode>{}));
     std::vector<CNeedlePoint> pitchAtEnd = list;
     pitchAtEnd.push_back(NP(5000, 5000));
     std::vector<CNeedlePoint> shortMoves = {NP(0, 0, CNeedlePoint::ATTR_NONE)};
@@ -314,6 +319,7 @@ TEST(SewFile, DecoderRules) {
         std::vector<CNeedlePoint> expected;  // after the start point (10, -20)
         std::vector<CNeedlePointCode> startCodes = {};
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"empty block 4", {}, {}},
         {"a stitch that does not move adds nothing", {0x60, 0, 0xEF, 5}, {}, {{Code::TENSION, 5}}},
@@ -333,6 +339,7 @@ TEST(SewFile, DecoderRules) {
         {"a trailing odd byte is no record", {0x60, 1, 0x60}, {NP(11, -20)}},
         {"codes before any move go to the start point", {0xFD, 1}, {}, {{Code::TRIM, 1}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<CNeedlePoint> read;
@@ -344,6 +351,7 @@ TEST(SewFile, DecoderRules) {
 }
 
 TEST(SewFile, DecoderRefusals) {
+    // clang-format off
     const std::vector<std::vector<uint8_t>> bad = {
         {0x80, 1},              // invalid kind
         {0x60, 1, 0xA0, 1},     // invalid kind after a move
@@ -351,6 +359,7 @@ TEST(SewFile, DecoderRefusals) {
         {0x00, 1},              // further feed record without its first record
         {0xC0, 1},              // further code record without its first record
     };
+    // clang-format on
     // Feeds of 255 x 255 x 256 units each: 64 of them stay within 2^30 engine units, 65 do not.
     const auto feeds = [](int n) {
         std::vector<uint8_t> r;
@@ -456,6 +465,7 @@ TEST(SewFile, ReaderRefusesMalformedImages) {
         const char* name;
         std::function<void(std::vector<uint8_t>&)> change;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"empty", [](auto& b) { b.clear(); }},
         {"header only", [](auto& b) { b.resize(16); }},
@@ -469,6 +479,7 @@ TEST(SewFile, ReaderRefusesMalformedImages) {
         {"block length past the end", [](auto& b) { b[70] = 0x01; }},
         {"block length near 4 GiB", [](auto& b) { b[68] = 0xFF; b[69] = 0xFF; b[70] = 0xFF; b[71] = 0xF0; }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes = good;
@@ -531,7 +542,7 @@ struct SewEditor : ::testing::Test {
     TempDir dir;
     std::unique_ptr<CProgramEditor> ed = MakeEditor(101000, -5000, 5000, 5000, -5000);
 
-    void Commit(const COutlineList& list) { ASSERT_EQ(ed->Data().CommitOutlines(list, true), err::SUCCESS); }
+    void Commit(const COutlineList& list) { ASSERT_EQ(ed->History().CommitOutlines(list, true), err::SUCCESS); }
     std::string Put(const std::vector<uint8_t>& bytes, const std::string& name = "in.sew") {
         const std::string path = dir.File(name);
         WriteBytes(path, bytes);
@@ -551,7 +562,7 @@ COutlineList TwoRuns() {
 
 TEST_F(SewEditor, SaveWritesTheFlatNeedleList) {
     Commit(TwoRuns());
-    ed->Data().SetComment("pocket");
+    ed->History().SetComment("pocket");
     const std::string path = dir.File("out.sew");
     ASSERT_EQ(ed->SaveSewFile(path), err::SUCCESS);
     const std::vector<uint8_t> bytes = ReadBytes(path);
@@ -597,7 +608,7 @@ TEST_F(SewEditor, OpenReplacesTheProgram) {
     Image f = SmallFile();
     f.U16(54, 222);  // end code
     ASSERT_EQ(ed->OpenSewFile(Put(f.Bytes())), err::SUCCESS);
-    const CProgramEditorData& d = ed->Data();
+    const CProgramHistory& d = ed->History();
     // stitch, feed, stitch: the lone feed becomes the second outline's connection
     ASSERT_EQ(d.GetOutlines().size(), 2u);
     EXPECT_EQ(d.GetOutlines()[0].type, COutline::TYPE_VIRTUAL);
@@ -619,29 +630,29 @@ TEST_F(SewEditor, OpenReplacesTheProgram) {
     EXPECT_EQ(flat[1].codes, (std::vector<CNeedlePointCode>{{Code::TENSION, 300}, {Code::TRIM, 0}}));
     EXPECT_EQ(flat[2].codes, read[2].codes);
     EXPECT_EQ(flat[3].codes, read[3].codes);
-    ASSERT_EQ(ed->Data().Undo(), err::SUCCESS);
-    EXPECT_EQ(ed->Data().GetOutlines().size(), 1u);
+    ASSERT_EQ(ed->History().Undo(), err::SUCCESS);
+    EXPECT_EQ(ed->History().GetOutlines().size(), 1u);
 }
 
 TEST_F(SewEditor, AppendAddsTheOutlines) {
     Commit(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})});
-    ed->Data().SetComment("mine");
+    ed->History().SetComment("mine");
     ASSERT_EQ(ed->AppendSewFile(Put(SmallFile().Bytes()), true), err::SUCCESS);
-    const COutlineList& list = ed->Data().GetOutlines();
+    const COutlineList& list = ed->History().GetOutlines();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].needlePoints[0].codes, (std::vector<CNeedlePointCode>{{Code::SPLIT, Code::NEEDLE_UP}}));
-    EXPECT_EQ(ed->Data().GetComment(), "mine");
-    EXPECT_EQ(ed->Data().GetEndCode(), 111);
-    EXPECT_EQ(ed->Data().GetStartPoint(), CPoint(0, 0));
+    EXPECT_EQ(ed->History().GetComment(), "mine");
+    EXPECT_EQ(ed->History().GetEndCode(), 111);
+    EXPECT_EQ(ed->History().GetStartPoint(), CPoint(0, 0));
     ASSERT_EQ(ed->AppendSewFile(Put(SmallFile().Bytes()), false), err::SUCCESS);
-    EXPECT_TRUE(ed->Data().GetOutlines()[3].needlePoints[0].codes.empty());
+    EXPECT_TRUE(ed->History().GetOutlines()[3].needlePoints[0].codes.empty());
 }
 
 TEST_F(SewEditor, FailedOpenOrAppendChangesNothing) {
     Commit(TwoRuns());
     Commit(COutlineList{VirtualOutline({NP(0, 0), NP(1, 1)})});
-    ASSERT_EQ(ed->Data().Undo(), err::SUCCESS);  // keep a redo entry
-    ed->Data().SetClean();
+    ASSERT_EQ(ed->History().Undo(), err::SUCCESS);  // keep a redo entry
+    ed->History().SetClean();
     const Snapshot before = Snap(*ed);
 
     struct Case {
@@ -690,22 +701,23 @@ TEST_F(SewEditor, StitchLimitsOfOpenAndAppend) {
 }
 
 TEST_F(SewEditor, RoundTripThroughTheEditor) {
-    const COutline a = VirtualOutline({NP(0, 0), NP(10, 0, CNeedlePoint::STITCH, {{Code::SEWING_SPEED, 3}}), NP(20, 5)});
+    const COutline a =
+        VirtualOutline({NP(0, 0), NP(10, 0, CNeedlePoint::STITCH, {{Code::SEWING_SPEED, 3}}), NP(20, 5)});
     const COutline baste = VirtualOutline({NP(20, 5), NP(40, 5, CNeedlePoint::FEED, {{Code::BASTE, 0}}),
                                            NP(60, 5, CNeedlePoint::FEED, {{Code::BASTE, 0}})});
-    const COutline b = VirtualOutline({NP(60, 5), NP(70, 5), NP(70, 15, CNeedlePoint::STITCH, {{Code::SPLIT, 1}}),
-                                       NP(80, 15)});
+    const COutline b =
+        VirtualOutline({NP(60, 5), NP(70, 5), NP(70, 15, CNeedlePoint::STITCH, {{Code::SPLIT, 1}}), NP(80, 15)});
     const COutline far = VirtualOutline({NP(900, 900), NP(905, 900)});
     Commit(COutlineList{a, baste, b, far});
-    ed->Data().SetEndCode(7, true);
+    ed->History().SetEndCode(7, true);
     const std::string path = dir.File("trip.sew");
     ASSERT_EQ(ed->SaveSewFile(path), err::SUCCESS);
 
     auto other = MakeEditor(101000, -5000, 5000, 5000, -5000);
     ASSERT_EQ(other->OpenSewFile(path), err::SUCCESS);
-    EXPECT_EQ(other->Data().GetEndCode(), 7);
+    EXPECT_EQ(other->History().GetEndCode(), 7);
     ExpectSameList(other->GetNeedlePoints(), ed->GetNeedlePoints());
     // stitches, basting, stitches up to the split, stitches after it, and the far run after a feed
-    EXPECT_EQ(other->Data().GetOutlines().size(), 5u);
-    EXPECT_EQ(other->Data().GetTotalNumStitch(), ed->Data().GetTotalNumStitch());
+    EXPECT_EQ(other->History().GetOutlines().size(), 5u);
+    EXPECT_EQ(other->History().GetTotalNumStitch(), ed->History().GetTotalNumStitch());
 }

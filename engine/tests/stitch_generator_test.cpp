@@ -11,6 +11,7 @@
 
 #include "model/outline.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 #include "stitch/program_needle_list.h"
 #include "stitch/stitch_generator.h"
 
@@ -96,6 +97,7 @@ struct StraightCase {
 };
 
 TEST(RunningStitch, StraightPiecesGiveExactNeedlePoints) {
+    // clang-format off
     const std::vector<StraightCase> cases = {
         // ceil(10.2) = 11 equal parts of 37.09.
         {"10.2 pitches, equal division", Polyline({{0, 0}, {408, 0}}), 40, PRI_POINT,
@@ -128,6 +130,7 @@ TEST(RunningStitch, StraightPiecesGiveExactNeedlePoints) {
         {"grid rounding, positive half", Polyline({{0, 0}, {5, 5}}), 4, PRI_POINT, {{0, 0}, {3, 3}, {5, 5}}},
         {"grid rounding, negative half", Polyline({{0, 0}, {-5, -5}}), 4, PRI_POINT, {{0, 0}, {-3, -3}, {-5, -5}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         CSewingProperty s = Running(c.pitch, c.priority);
         const std::vector<NP> out = Generate(c.points, s);
@@ -143,7 +146,8 @@ TEST(RunningStitch, CornerAcrossWithoutCutIsMeasuredStraight) {
     CSewingProperty s = Running(40, PRI_PITCH);
     s.runningAngle = 80;
     const auto out = Generate(Polyline({{0, 0}, {100, 0}, {100, 100}}), s);
-    EXPECT_EQ(Positions(out), (std::vector<XY>{{0, 0}, {40, 0}, {80, 0}, {100, 35}, {100, 75}, {100, 100}})) << Describe(out);
+    EXPECT_EQ(Positions(out), (std::vector<XY>{{0, 0}, {40, 0}, {80, 0}, {100, 35}, {100, 75}, {100, 100}}))
+        << Describe(out);
 
     // The default angle cuts there and stitches each side from its start.
     CSewingProperty cut = Running(40, PRI_PITCH);
@@ -187,8 +191,12 @@ TEST(RunningStitch, CurvedSegments) {
     // 90 degrees there, the junction is cut and becomes a needle point.
     for (const bool corner : {false, true}) {
         CSewingProperty s = Running(40);
-        std::vector<PP> pts = {PP(0, 0), PP(200, 0, PP::LINE), PP(270, 30, PP::ARC), PP(300, 100, PP::ARC),
-                               PP(400, 200, PP::SPLINE, 0, 20000), PP(500, 300, PP::SPLINE, 20000, 0)};
+        std::vector<PP> pts = {PP(0, 0),
+                               PP(200, 0, PP::LINE),
+                               PP(270, 30, PP::ARC),
+                               PP(300, 100, PP::ARC),
+                               PP(400, 200, PP::SPLINE, 0, 20000),
+                               PP(500, 300, PP::SPLINE, 20000, 0)};
         pts[3].SetTangent(corner ? 20000 : 0, corner ? 0 : 20000);
         const auto out = Generate(pts, s);
         ASSERT_GT(out.size(), 10u);
@@ -303,6 +311,7 @@ TEST(StitchGeneration, Failures) {
     CSewingProperty manyLegs = Zigzag(ZIGZAG_N, 20, 20, 2'000'000);
     CSewingProperty zeroZigzagPitch = Zigzag(ZIGZAG_N, 20, 20, 2);
     zeroZigzagPitch.zigzagPitch = 0;
+    // clang-format off
     const std::vector<FailureCase> cases = {
         {"one punch point", {PP(0, 0)}, Running(40), err::FAIL},
         {"no punch points", {}, Running(40), err::FAIL},
@@ -329,6 +338,7 @@ TEST(StitchGeneration, Failures) {
          err::FAIL_NUM_STITCH_OVER},
         {"zigzag legs beyond the limit", Polyline({{0, 0}, {100, 0}}), manyLegs, err::FAIL_NUM_STITCH_OVER},
     };
+    // clang-format on
     for (auto c : cases) {
         std::vector<NP> out = {NP(7, 7)};
         EXPECT_EQ(GenerateOutlineStitches(c.points, c.property, out), c.expected) << c.name;
@@ -347,6 +357,7 @@ struct ZigzagCase {
 TEST(Zigzag, CornersLegsAndWidths) {
     // Centre line (0,0) (40,0) (80,0); left is +y when sewing towards +x.
     CSewingProperty startRight = Zigzag(ZIGZAG_N, 20, 20, 2, ZIGZAG_RIGHT);
+    // clang-format off
     const std::vector<ZigzagCase> cases = {
         {"N, two stitches per leg", Zigzag(ZIGZAG_N, 20, 20, 2), {{0, 20}, {0, -20}, {40, 20}, {40, -20}, {80, 20}}},
         {"N, starting right", startRight, {{0, -20}, {0, 20}, {40, -20}, {40, 20}, {80, -20}}},
@@ -360,6 +371,7 @@ TEST(Zigzag, CornersLegsAndWidths) {
          Zigzag(ZIGZAG_V, 20, 20, 3),
          {{0, 20}, {10, 0}, {20, -20}, {30, 0}, {40, 20}, {50, 0}, {60, -20}, {70, 0}, {80, 20}}},
     };
+    // clang-format on
     for (auto c : cases) {
         const auto out = Generate(Polyline({{0, 0}, {80, 0}}), c.property);
         EXPECT_EQ(Positions(out), c.expected) << c.name << ": " << Describe(out);
@@ -414,6 +426,7 @@ struct BackTackCase {
 
 TEST(BackTacks, PatternsAtBothEnds) {
     // The line (0,0)-(160,0) at pitch 40: needle points 0, 40, 80, 120, 160.
+    // clang-format off
     const std::vector<BackTackCase> cases = {
         {"none", BACKTACK_NONE, 3, BACKTACK_NONE, 3, {{0, 0}, {40, 0}, {80, 0}, {120, 0}, {160, 0}}, 0, 0},
         {"V entry", V_BACK, 2, BACKTACK_NONE, 3,
@@ -430,6 +443,7 @@ TEST(BackTacks, PatternsAtBothEnds) {
          {{0, 0}, {40, 0}, {80, 0}, {120, 0}, {160, 0}}, 0, 0},
         {"zero count", V_BACK, 0, N_BACK, -2, {{0, 0}, {40, 0}, {80, 0}, {120, 0}, {160, 0}}, 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         CSewingProperty s = Running(40);
         s.backTackEntryMode = c.entryMode;
@@ -456,9 +470,9 @@ TEST(BackTacks, OverlapOnAClosedOutline) {
     s.backTackExitMode = OVERLAP;
     s.backTackExitNumStitch = 2;
     const auto out = Generate(Polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), s);
-    const std::vector<XY> expected = {{0, 100}, {0, 67},   {0, 33},  {0, 0},  {33, 0}, {67, 0},   {100, 0},
-                                      {100, 33}, {100, 67}, {100, 100}, {67, 100}, {33, 100}, {0, 100}, {0, 67},
-                                      {0, 33},  {0, 0},   {33, 0},  {67, 0}};
+    const std::vector<XY> expected = {{0, 100}, {0, 67},   {0, 33},   {0, 0},     {33, 0},   {67, 0},
+                                      {100, 0}, {100, 33}, {100, 67}, {100, 100}, {67, 100}, {33, 100},
+                                      {0, 100}, {0, 67},   {0, 33},   {0, 0},     {33, 0},   {67, 0}};
     EXPECT_EQ(Positions(out), expected) << Describe(out);
     EXPECT_EQ(s.backTackEntryNumStitch, 3);
     EXPECT_EQ(s.backTackExitNumStitch, 2);
@@ -575,7 +589,7 @@ TEST(RepitchStitches, SectionsFeedsAndCodes) {
     ASSERT_EQ(RepitchStitches(pts, s, out), err::SUCCESS);
     // The straight section of 4 points is stitched like the 10.25-pitch polyline; the feed is kept;
     // the last section is shorter than a pitch.
-    const std::vector<XY> expected = {{0, 0},   {97, 0},  {194, 0}, {291, 0},  {388, 0},   {485, 0}, {582, 0},
+    const std::vector<XY> expected = {{0, 0},   {97, 0},  {194, 0}, {291, 0}, {388, 0},  {485, 0},  {582, 0},
                                       {679, 0}, {776, 0}, {873, 0}, {970, 0}, {1025, 0}, {2000, 0}, {2050, 0}};
     ASSERT_EQ(Positions(out), expected) << Describe(out);
     EXPECT_TRUE(out[0].HasCode(Code::SEWING_SPEED));
@@ -622,7 +636,7 @@ TEST(StitchWiring, OutlineBuildGeneratesAndCarriesCodes) {
     CMachine machine;
     COutline o;
     CSewingProperty s = Running(40);
-    ASSERT_EQ(o.Build(Polyline({{0, 0}, {160, 0}}), s, machine, nullptr, false), err::SUCCESS);
+    ASSERT_EQ(BuildOutline(o, Polyline({{0, 0}, {160, 0}}), s, machine, nullptr, false), err::SUCCESS);
     ASSERT_EQ(Positions(o.needlePoints), (std::vector<XY>{{0, 0}, {40, 0}, {80, 0}, {120, 0}, {160, 0}}));
     for (int i = 0; i < o.NumNeedlePoints(); ++i) EXPECT_EQ(o.needlePoints[i].needlePointIndex, i);
     EXPECT_EQ(o.needlePointMask, CRect(0, 0, 160, 0));
@@ -637,7 +651,7 @@ TEST(StitchWiring, OutlineBuildGeneratesAndCarriesCodes) {
     CMemorizedCodes memo;
     memo.Memorize(o);
     COutline rebuilt;
-    ASSERT_EQ(rebuilt.Build(o.punchPoints, Running(20), machine, &memo, false), err::SUCCESS);
+    ASSERT_EQ(BuildOutline(rebuilt, o.punchPoints, Running(20), machine, &memo, false), err::SUCCESS);
     ASSERT_EQ(rebuilt.NumNeedlePoints(), 9);
     EXPECT_TRUE(rebuilt.needlePoints[0].HasCode(Code::SEWING_SPEED));
     EXPECT_TRUE(rebuilt.needlePoints[3].HasCode(Code::PRESS_HEIGHT));  // trunc((9 x 2 + 0.5) / 5) = 3
@@ -649,14 +663,14 @@ TEST(StitchWiring, OutlineBuildGeneratesAndCarriesCodes) {
     // A failed regeneration leaves the needle points as they were.
     COutline keep = o;
     keep.sewingProperty.runningPitch = 0;
-    EXPECT_EQ(keep.GenerateNeedlePoints(machine), err::FAIL_INVALID_ARG);
+    EXPECT_EQ(GenerateNeedlePoints(keep, machine), err::FAIL_INVALID_ARG);
     EXPECT_EQ(Positions(keep.needlePoints), Positions(o.needlePoints));
 
     // A running three-point circle records its direction on the outline.
     COutline c3;
     CSewingProperty cs = Running(40);
-    ASSERT_EQ(c3.Build({PP(100, 0, PP::CIRCLE3), PP(0, 100, PP::CIRCLE3), PP(-100, 0, PP::CIRCLE3)}, cs, machine,
-                       nullptr, false),
+    ASSERT_EQ(BuildOutline(c3, {PP(100, 0, PP::CIRCLE3), PP(0, 100, PP::CIRCLE3), PP(-100, 0, PP::CIRCLE3)}, cs,
+                           machine, nullptr, false),
               err::SUCCESS);
     EXPECT_EQ(c3.subType, COutline::SUBTYPE_CIRCLE3);
     EXPECT_EQ(c3.sewingProperty.rotateDirection, COUNTERCLOCKWISE);

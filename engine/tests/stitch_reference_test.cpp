@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "entered_program.h"
 #include "geometry/angle_steps.h"
 #include "geometry/curves.h"
 #include "model/outline.h"
@@ -50,42 +51,6 @@ std::string Hex(std::uint64_t v) {
     return buf;
 }
 
-// The program of engine/bench/bench_stitch.cpp: 1,000 outlines of five kinds.
-int KindOf(int i) {
-    const int r = i % 20;
-    return r < 6 ? 0 : r < 10 ? 1 : r < 14 ? 2 : r < 17 ? 3 : 4;
-}
-
-bool EnterBenchmarkProgram() {
-    QorLib::Init(0.0f, -5000, 80000, 125000, -5000, false, 0, 0, 0, 0, 400000, 400, 127, 1 << 24);
-    QorLib::SetForceAppendToEnd(true);
-    for (int i = 0; i < 1000; ++i) {
-        const int kind = KindOf(i);
-        const int x = (i % 40) * 3000;
-        const int y = (i / 40) * 3000;
-        QorLib::SetSewingProperty(SEWING_DATA_TYPE, kind == 3 ? ZIGZAG_N : RUNNING);
-        QorLib::SetSewingProperty(ZIGZAG_WIDTH_LEFT, 30);
-        QorLib::SetSewingProperty(ZIGZAG_WIDTH_RIGHT, 30);
-        QorLib::SetSewingProperty(BACKTACK_ENTRY_MODE, kind == 0 ? V_BACK : BACKTACK_NONE);
-        QorLib::SetSewingProperty(BACKTACK_EXIT_MODE, kind == 0 ? V_BACK : BACKTACK_NONE);
-        QorLib::SetSewingProperty(ROTATE_DIRECTION, kind == 4 ? COUNTERCLOCKWISE : CLOCKWISE);
-        std::string type;
-        std::vector<CPoint> pts;
-        switch (kind) {
-            case 0: type = "rectangle"; pts = {{x, y}, {x + 1200, y}, {x + 600, y + 780}}; break;
-            case 1: type = "circle-radius"; pts = {{x, y}, {x + 637, y}}; break;
-            case 2:
-                type = "curve";
-                pts = {{x, y}, {x + 700, y + 300}, {x + 1400, y}, {x + 2100, y + 300}, {x + 2800, y}, {x + 2800, y + 900}};
-                break;
-            case 3: type = "line"; pts = {{x, y}, {x + 2000, y}}; break;
-            default: type = "ellipse"; pts = {{x - 800, y}, {x + 800, y}, {x, y + 480}}; break;
-        }
-        if (QorLib::InputData(type, pts) != err::SUCCESS) return false;
-    }
-    return true;
-}
-
 std::uint64_t ProgramChecksum(long long& needles) {
     Checksum sum;
     needles = 0;
@@ -97,7 +62,7 @@ std::uint64_t ProgramChecksum(long long& needles) {
 }
 
 TEST(StitchReference, BenchmarkProgramAsEnteredAndRegenerated) {
-    ASSERT_TRUE(EnterBenchmarkProgram());
+    ASSERT_TRUE(entered_program::EnterProgram(1000));
     long long needles = 0;
     const std::uint64_t entered = ProgramChecksum(needles);
     EXPECT_EQ(needles, 103900);
@@ -189,17 +154,27 @@ TEST(StitchReference, RandomOutlinesAndRepitching) {
     for (int c = 0; c < 3000; ++c) {
         std::vector<CPunchPoint> pts;
         const int kind = rng.Next(10);
+        // The y of a point is drawn before its x: the order the reference checksum was recorded in.
         if (kind == 0) {
-            pts = {CPunchPoint(rng.Next(2000) - 1000, rng.Next(2000) - 1000, CPunchPoint::CIRCLE),
-                   CPunchPoint(rng.Next(200) - 100, rng.Next(200) - 100, CPunchPoint::CIRCLE)};
+            const int py = rng.Next(2000) - 1000;
+            const int px = rng.Next(2000) - 1000;
+            const int cy = rng.Next(200) - 100;
+            const int cx = rng.Next(200) - 100;
+            pts = {CPunchPoint(px, py, CPunchPoint::CIRCLE), CPunchPoint(cx, cy, CPunchPoint::CIRCLE)};
         } else if (kind == 1) {
             const int cx = rng.Next(400) - 200, cy = rng.Next(400) - 200;
-            pts = {CPunchPoint(cx + rng.Next(3000) - 1500, cy + rng.Next(3000) - 1500, CPunchPoint::ELLIPSE),
-                   CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
-                   CPunchPoint(cx + rng.Next(2000) - 1000, cy + rng.Next(2000) - 1000, CPunchPoint::ELLIPSE)};
+            const int ay = cy + rng.Next(3000) - 1500;
+            const int ax = cx + rng.Next(3000) - 1500;
+            const int by = cy + rng.Next(2000) - 1000;
+            const int bx = cx + rng.Next(2000) - 1000;
+            pts = {CPunchPoint(ax, ay, CPunchPoint::ELLIPSE), CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
+                   CPunchPoint(bx, by, CPunchPoint::ELLIPSE)};
         } else if (kind == 2) {
-            for (int i = 0; i < 3; ++i)
-                pts.emplace_back(rng.Next(3000) - 1500, rng.Next(3000) - 1500, CPunchPoint::CIRCLE3);
+            for (int i = 0; i < 3; ++i) {
+                const int y = rng.Next(3000) - 1500;
+                const int x = rng.Next(3000) - 1500;
+                pts.emplace_back(x, y, CPunchPoint::CIRCLE3);
+            }
         } else {
             const int n = 2 + rng.Next(9);
             int x = 0, y = 0;
@@ -305,8 +280,7 @@ std::vector<CPoint> EllipseByLibrary(const std::vector<CPunchPoint>& pts, double
         if (i == 0 || std::abs(static_cast<long long>(q.x) - out.back().x) > 2 ||
             std::abs(static_cast<long long>(q.y) - out.back().y) > 2)
             out.push_back(q);
-        else if (i == count - 1 && out.size() > 1)
-            out.back() = q;
+        else if (i == count - 1 && out.size() > 1) out.back() = q;
     }
     return out;
 }
@@ -320,19 +294,24 @@ TEST(StitchReference, CircleAndEllipseSamplesMatchLibraryEvaluation) {
         const int reach = 5 + rng.Next(std::min(scale, 5000));
         const double pitch = 1.0 + rng.Next(200) / 4.0;
         const bool ccw = rng.Next(2) == 1;
-        const std::vector<CPunchPoint> circle = {
-            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::CIRCLE),
-            CPunchPoint(cx, cy, CPunchPoint::CIRCLE)};
+        // The y of a point is drawn before its x, as in RandomOutlinesAndRepitching.
+        const int py = cy + rng.Next(2 * reach + 1) - reach;
+        const int px = cx + rng.Next(2 * reach + 1) - reach;
+        const std::vector<CPunchPoint> circle = {CPunchPoint(px, py, CPunchPoint::CIRCLE),
+                                                 CPunchPoint(cx, cy, CPunchPoint::CIRCLE)};
         const int mode = rng.Next(2) ? PRI_PITCH : PRI_POINT;
         std::vector<CPoint> sampled;
         if (SampleCircle(circle, pitch, mode, ccw, 2'000'000, sampled) == err::SUCCESS) {
             ASSERT_EQ(sampled, CircleByLibrary(circle, pitch, mode, ccw)) << "circle " << c;
             ++compared;
         }
-        const std::vector<CPunchPoint> ellipse = {
-            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::ELLIPSE),
-            CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
-            CPunchPoint(cx + rng.Next(2 * reach + 1) - reach, cy + rng.Next(2 * reach + 1) - reach, CPunchPoint::ELLIPSE)};
+        const int ay = cy + rng.Next(2 * reach + 1) - reach;
+        const int ax = cx + rng.Next(2 * reach + 1) - reach;
+        const int by = cy + rng.Next(2 * reach + 1) - reach;
+        const int bx = cx + rng.Next(2 * reach + 1) - reach;
+        const std::vector<CPunchPoint> ellipse = {CPunchPoint(ax, ay, CPunchPoint::ELLIPSE),
+                                                  CPunchPoint(cx, cy, CPunchPoint::ELLIPSE),
+                                                  CPunchPoint(bx, by, CPunchPoint::ELLIPSE)};
         sampled.clear();
         if (SampleEllipse(ellipse, pitch, ccw, sampled) == err::SUCCESS) {
             ASSERT_EQ(sampled, EllipseByLibrary(ellipse, pitch, ccw)) << "ellipse " << c;
@@ -377,9 +356,21 @@ TEST(StitchReference, RoundCoordMatchesLibraryRounding) {
         if (r <= -2147483648.0) return -2147483647 - 1;
         return static_cast<int>(r);
     };
-    std::vector<double> values = {0.0, -0.0, 0.49999999999999994, -0.49999999999999994, 1e-300, -1e-300,
-                                  2147483646.5, -2147483646.5, 2147483647.0, -2147483648.5, 1e12, -1e12,
-                                  std::nan(""), HUGE_VAL, -HUGE_VAL};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.49999999999999994,
+                                  -0.49999999999999994,
+                                  1e-300,
+                                  -1e-300,
+                                  2147483646.5,
+                                  -2147483646.5,
+                                  2147483647.0,
+                                  -2147483648.5,
+                                  1e12,
+                                  -1e12,
+                                  std::nan(""),
+                                  HUGE_VAL,
+                                  -HUGE_VAL};
     for (long k : {0L, 1L, 2L, 3L, 1023L, 65535L, 1048575L, 1073741823L, 2147483645L})
         for (double sign : {1.0, -1.0})
             for (double base : {k + 0.5, static_cast<double>(k), k + 0.25, k + 0.75}) {

@@ -1,7 +1,7 @@
 // Page side of the bulk read-outs. The engine hands the points and outlines of GetOutlines,
 // GetNeedlePoints, FindCodes and ExtractDxfDataAsync over as typed arrays of ints (the record
-// layouts are in bindings.cpp); here they become light objects with the fields and methods of the
-// bound classes COutline, CNeedlePoint, CPunchPoint, CNeedlePointCode, CRect and CSewingProperty.
+// layouts are in readout_packing.h); here they become light objects with the fields and methods of
+// the bound classes COutline, CNeedlePoint, CPunchPoint, CNeedlePointCode, CRect and CSewingProperty.
 // Each is a copy owned by the page: changing one never touches the program, and releasing it
 // (delete) costs nothing. A needle list may arrive lent (a view of the module's memory): its
 // objects are all made at once, before the next call into the module.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/outline_geometry.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 
 void CDataInputProperty::Set(int index, int value) {
     switch (index) {
@@ -37,6 +39,19 @@ COutline WithConnection(const COutline& o, int connection) {
     COutline copy(o);
     copy.SetConnectionType(connection);
     return copy;
+}
+
+// Outline co replaced by its parts before and after the inserted one (a part of fewer than two
+// needle points left out); answers the inserted outline's index.
+int PlaceBetween(COutlineList& list, int co, bool hasFirst, COutline& first, const COutline& inserted, bool hasSecond,
+                 COutline& second) {
+    list.erase(static_cast<size_t>(co));
+    int at = co;
+    if (hasFirst && first.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at++), std::move(first));
+    const int placed = at;
+    list.insert(static_cast<size_t>(at++), inserted);
+    if (hasSecond && second.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at), std::move(second));
+    return placed;
 }
 
 }  // namespace
@@ -132,20 +147,20 @@ EErrorCode CDataInput::InsertOutlines(const COutlineList& current, const COutlin
         out = std::move(list);
         return err::SUCCESS;
     }
-    if (property_.insertMode == INSERT_PUNCH_POINT)
-        return InsertAtPunchPoint(current, added.front(), machine, confirmed, out, recordedCursor, cursorKind);
-    return InsertAtNeedlePoint(current, added.front(), machine, out, recordedCursor, cursorKind);
+    return InsertAtPoint(current, added.front(), machine, confirmed, out, recordedCursor, cursorKind);
 }
 
-EErrorCode CDataInput::InsertAtPunchPoint(const COutlineList& current, const COutline& n, const CMachine& machine,
-                                          bool confirmed, COutlineList& out, CPointIndex& recordedCursor,
-                                          int& cursorKind) {
+// The new outline at the cursor's punch or needle point: first into an empty program, before the
+// first outline, after the last one, before or after the cursor's outline, or inside it.
+EErrorCode CDataInput::InsertAtPoint(const COutlineList& current, const COutline& n, const CMachine& machine,
+                                     bool confirmed, COutlineList& out, CPointIndex& recordedCursor, int& cursorKind) {
+    const bool atPunchPoint = property_.insertMode == INSERT_PUNCH_POINT;
     const int co = cursor_.outline;
     const int cp = cursor_.point;
     COutlineList list = current;
     CPointIndex next;
     int kind = INSERT_NEEDLE_POINT;
-    int mode = INSERT_NEEDLE_POINT;
+    int mode = INSERT_NEEDLE_POINT;  // the insert mode after a punch-point insertion
     CPointIndex recorded = cursor_;
 
     if (current.empty()) {
@@ -160,192 +175,166 @@ EErrorCode CDataInput::InsertAtPunchPoint(const COutlineList& current, const COu
         next = CPointIndex(list.Count() - 1, LastNeedleIndex(n));
     } else {
         const COutline& o = current[co];
+        const bool atEnd =
+            atPunchPoint ? !o.IsPolyline() || cp >= o.NumPunchPoints() - 1 : cp >= o.NumNeedlePoints() - 1;
         if (cp < 0) {
             list.insert(static_cast<size_t>(co), WithConnection(n, CONNECT_STITCH));
-            next = CPointIndex(co, -1);
-        } else if (!o.IsPolyline() || cp >= o.NumPunchPoints() - 1) {
+            next = CPointIndex(atPunchPoint ? co : co + 1, -1);
+        } else if (atEnd) {
             list.insert(static_cast<size_t>(co) + 1, WithConnection(n, CONNECT_STITCH));
             next = CPointIndex(co + 1, LastNeedleIndex(n));
         } else {
-            // Inside a polyline: divide it at the punch point and put the new shape between the parts.
-            if (confirmed && o.handEdited) return err::CONFIRM_REMAKE_STITCH;
-            COutline a, b;
-            bool hasA = true, hasB = true;
-            EErrorCode rc = o.DivideAtPunchPoint(machine, cp, a, b);
-            if (rc == err::DONE_NOTHING) {
-                if (cp == 0) {
-                    CPoint start;
-                    hasA = false;
-                    if (n.GetStartPoint(start) == err::SUCCESS && start != o.punchPoints.front().Position()) {
-                        std::vector<CPunchPoint> line{CPunchPoint(o.punchPoints.front().Position(), CPunchPoint::ATTR_NONE),
-                                                      CPunchPoint(start, CPunchPoint::LINE)};
-                        hasA = a.Build(line, o.sewingProperty, machine, nullptr, false) == err::SUCCESS;
-                    }
-                    b = o;
-                } else {
-                    a = o;
-                    hasB = false;
-                }
-            } else if (rc != err::SUCCESS) {
-                return rc;
-            }
-            if (n.IsPolyline()) {
-                std::vector<CPunchPoint> merged;
-                if (hasA) merged = a.punchPoints;
-                for (size_t j = 0; j < n.punchPoints.size(); ++j) {
-                    CPunchPoint p = n.punchPoints[j];
-                    if (j == 0) {
-                        if (!merged.empty() && merged.back().Position() == p.Position()) continue;
-                        p.attr = CPunchPoint::LINE;
-                    }
-                    merged.push_back(p);
-                }
-                const int newLast = static_cast<int>(merged.size()) - 1;
-                if (hasB) {
-                    bool secondWasArc = false;
-                    for (size_t j = 1; j < b.punchPoints.size(); ++j) {
-                        CPunchPoint p = b.punchPoints[j];
-                        if (j == 1) {
-                            secondWasArc = p.attr == CPunchPoint::ARC;
-                            if (!merged.empty() && merged.back().Position() == p.Position()) continue;
-                            if (secondWasArc) p.attr = CPunchPoint::LINE;
-                        } else if (j == 2 && secondWasArc) {
-                            // The arc that ran through the division point is broken: its end becomes straight.
-                            p.attr = CPunchPoint::LINE;
-                        }
-                        merged.push_back(p);
-                    }
-                }
-                const int countA = hasA ? a.NumNeedlePoints() : 0;
-                const int countN = n.NumNeedlePoints();
-                const int countB = hasB ? b.NumNeedlePoints() : 0;
-                CMemorizedCodes codes;
-                if (hasA)
-                    for (const auto& np : a.needlePoints)
-                        for (const auto& c : np.codes) codes.Add(np.needlePointIndex, c);
-                if (hasB)
-                    for (const auto& np : b.needlePoints)
-                        for (const auto& c : np.codes) codes.Add(countA + countN + np.needlePointIndex, c);
-                codes.SetTotal(countA + countN + countB);
-                COutline joined;
-                rc = joined.Build(merged, o.sewingProperty, machine, &codes, o.IsClosedPolyline());
-                if (rc != err::SUCCESS) return rc;
-                list.Set(static_cast<size_t>(co), std::move(joined));
-                kind = INSERT_PUNCH_POINT;
-                mode = INSERT_PUNCH_POINT;
-                next = CPointIndex(co, newLast);
-            } else {
-                list.erase(static_cast<size_t>(co));
-                int at = co;
-                if (hasA && a.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at++), std::move(a));
-                const int indexOfN = at;
-                list.insert(static_cast<size_t>(at++), n);
-                if (hasB && b.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at), std::move(b));
-                kind = INSERT_PUNCH_POINT;
-                next = CPointIndex(indexOfN, LastNeedleIndex(n));
-            }
+            const EErrorCode rc = atPunchPoint
+                                      ? InsertInsidePolyline(o, n, machine, confirmed, co, cp, list, next, kind, mode)
+                                      : InsertInsideNeedlePoints(o, n, machine, co, cp, list, next);
+            if (rc != err::SUCCESS) return rc;
         }
     }
     recordedCursor = recorded;
     cursorKind = kind;
-    property_.insertMode = mode;
+    if (atPunchPoint) property_.insertMode = mode;
     SetCursor(next);
     out = std::move(list);
     return err::SUCCESS;
 }
 
-EErrorCode CDataInput::InsertAtNeedlePoint(const COutlineList& current, const COutline& n, const CMachine& machine,
-                                           COutlineList& out, CPointIndex& recordedCursor, int& cursorKind) {
-    const int co = cursor_.outline;
-    const int cp = cursor_.point;
-    COutlineList list = current;
-    CPointIndex next;
-    CPointIndex recorded = cursor_;
-
-    if (current.empty()) {
-        list.push_back(n);
-        recorded = CPointIndex(0, 0);
-        next = CPointIndex(0, LastNeedleIndex(n));
-    } else if (co < 0) {
-        list.insert(0, n);
-        next = CPointIndex(0, LastNeedleIndex(n));
-    } else if (co >= current.Count()) {
-        list.push_back(WithConnection(n, CONNECT_STITCH));
-        next = CPointIndex(list.Count() - 1, LastNeedleIndex(n));
+// Inside a polyline: divided at the punch point, the new shape put between the parts (a polyline
+// joined with them into one outline).
+EErrorCode CDataInput::InsertInsidePolyline(const COutline& o, const COutline& n, const CMachine& machine,
+                                            bool confirmed, int co, int cp, COutlineList& list, CPointIndex& next,
+                                            int& kind, int& mode) const {
+    if (confirmed && o.handEdited) return err::CONFIRM_REMAKE_STITCH;
+    COutline a, b;
+    bool hasA = true, hasB = true;
+    EErrorCode rc = DivideAtPunchPoint(o, machine, cp, a, b);
+    if (rc == err::DONE_NOTHING) {
+        if (cp == 0) {
+            CPoint start;
+            hasA = false;
+            if (n.GetStartPoint(start) == err::SUCCESS && start != o.punchPoints.front().Position()) {
+                std::vector<CPunchPoint> line{CPunchPoint(o.punchPoints.front().Position(), CPunchPoint::ATTR_NONE),
+                                              CPunchPoint(start, CPunchPoint::LINE)};
+                hasA = BuildOutline(a, line, o.sewingProperty, machine, nullptr, false) == err::SUCCESS;
+            }
+            b = o;
+        } else {
+            a = o;
+            hasB = false;
+        }
+    } else if (rc != err::SUCCESS) {
+        return rc;
+    }
+    if (n.IsPolyline()) {
+        std::vector<CPunchPoint> merged;
+        if (hasA) merged = a.punchPoints;
+        for (size_t j = 0; j < n.punchPoints.size(); ++j) {
+            CPunchPoint p = n.punchPoints[j];
+            if (j == 0) {
+                if (!merged.empty() && merged.back().Position() == p.Position()) continue;
+                p.attr = CPunchPoint::LINE;
+            }
+            merged.push_back(p);
+        }
+        const int newLast = static_cast<int>(merged.size()) - 1;
+        if (hasB) {
+            bool secondWasArc = false;
+            for (size_t j = 1; j < b.punchPoints.size(); ++j) {
+                CPunchPoint p = b.punchPoints[j];
+                if (j == 1) {
+                    secondWasArc = p.attr == CPunchPoint::ARC;
+                    if (!merged.empty() && merged.back().Position() == p.Position()) continue;
+                    if (secondWasArc) p.attr = CPunchPoint::LINE;
+                } else if (j == 2 && secondWasArc) {
+                    // The arc that ran through the division point is broken: its end becomes straight.
+                    p.attr = CPunchPoint::LINE;
+                }
+                merged.push_back(p);
+            }
+        }
+        const int countA = hasA ? a.NumNeedlePoints() : 0;
+        const int countN = n.NumNeedlePoints();
+        const int countB = hasB ? b.NumNeedlePoints() : 0;
+        CMemorizedCodes codes;
+        if (hasA)
+            for (const auto& np : a.needlePoints)
+                for (const auto& c : np.codes) codes.Add(np.needlePointIndex, c);
+        if (hasB)
+            for (const auto& np : b.needlePoints)
+                for (const auto& c : np.codes) codes.Add(countA + countN + np.needlePointIndex, c);
+        codes.SetTotal(countA + countN + countB);
+        COutline joined;
+        rc = BuildOutline(joined, merged, o.sewingProperty, machine, &codes, o.IsClosedPolyline());
+        if (rc != err::SUCCESS) return rc;
+        list.Set(static_cast<size_t>(co), std::move(joined));
+        kind = INSERT_PUNCH_POINT;
+        mode = INSERT_PUNCH_POINT;
+        next = CPointIndex(co, newLast);
     } else {
-        const COutline& o = current[co];
-        if (cp < 0) {
-            list.insert(static_cast<size_t>(co), WithConnection(n, CONNECT_STITCH));
-            next = CPointIndex(co + 1, -1);
-        } else if (cp >= o.NumNeedlePoints() - 1) {
-            list.insert(static_cast<size_t>(co) + 1, WithConnection(n, CONNECT_STITCH));
-            next = CPointIndex(co + 1, LastNeedleIndex(n));
-        } else if (o.type == COutline::TYPE_VIRTUAL && n.type == COutline::TYPE_OUTLINE) {
-            // Stitch data divided at the needle point, the new shape sewn in between.
-            COutline a, c;
-            bool hasA = true, hasC = true;
-            EErrorCode rc = o.DivideAtNeedlePoint(machine, cp, a, c);
-            if (rc == err::DONE_NOTHING) {
-                if (cp == 0) {
-                    CPoint start;
-                    hasA = false;
-                    const CPoint first = o.needlePoints.front().Position();
-                    if (n.GetStartPoint(start) == err::SUCCESS && start != first) {
-                        const bool stitch = (start - first).IsWithin(o.sewingProperty.maxPitch);
-                        std::vector<CNeedlePoint> pts{CNeedlePoint(first.x, first.y, CNeedlePoint::ATTR_NONE),
-                                                      CNeedlePoint(start.x, start.y,
-                                                                   stitch ? CNeedlePoint::STITCH : CNeedlePoint::FEED)};
-                        hasA = a.BuildStitchOutline(pts, o.sewingProperty, machine) == err::SUCCESS;
-                    }
-                    c = o;
+        kind = INSERT_PUNCH_POINT;
+        next = CPointIndex(PlaceBetween(list, co, hasA, a, n, hasB, b), LastNeedleIndex(n));
+    }
+    return err::SUCCESS;
+}
+
+// Inside an outline's needle points: stitch data divided at the needle point with a new shape sewn in
+// between, or the new needle points inserted after it.
+EErrorCode CDataInput::InsertInsideNeedlePoints(const COutline& o, const COutline& n, const CMachine& machine, int co,
+                                                int cp, COutlineList& list, CPointIndex& next) const {
+    if (o.type == COutline::TYPE_VIRTUAL && n.type == COutline::TYPE_OUTLINE) {
+        COutline a, c;
+        bool hasA = true, hasC = true;
+        EErrorCode rc = o.DivideAtNeedlePoint(machine, cp, a, c);
+        if (rc == err::DONE_NOTHING) {
+            if (cp == 0) {
+                CPoint start;
+                hasA = false;
+                const CPoint first = o.needlePoints.front().Position();
+                if (n.GetStartPoint(start) == err::SUCCESS && start != first) {
+                    const bool stitch = (start - first).IsWithin(o.sewingProperty.maxPitch);
+                    std::vector<CNeedlePoint> pts{
+                        CNeedlePoint(first.x, first.y, CNeedlePoint::ATTR_NONE),
+                        CNeedlePoint(start.x, start.y, stitch ? CNeedlePoint::STITCH : CNeedlePoint::FEED)};
+                    hasA = a.BuildStitchOutline(pts, o.sewingProperty, machine) == err::SUCCESS;
+                }
+                c = o;
+            } else {
+                a = o;
+                hasC = false;
+            }
+        } else if (rc != err::SUCCESS) {
+            return rc;
+        }
+        if (hasC && !c.needlePoints.empty()) {
+            CPoint end;
+            rc = n.GetEndPoint(end);
+            if (rc != err::SUCCESS) return rc;
+            c.SetNeedlePointPosition(0, end);
+            if (c.NumNeedlePoints() >= 2 && c.needlePoints[1].Position() == end) {
+                if (c.NumNeedlePoints() > 2) {
+                    c.DeleteFirstNeedlePoint();
+                    rc = ValidateNeedlePoints(c, machine);
+                    if (rc != err::SUCCESS) return rc;
                 } else {
-                    a = o;
                     hasC = false;
                 }
-            } else if (rc != err::SUCCESS) {
-                return rc;
-            }
-            if (hasC && !c.needlePoints.empty()) {
-                CPoint end;
-                rc = n.GetEndPoint(end);
+            } else {
+                if (c.NumNeedlePoints() >= 2 && c.needlePoints[1].attr == CNeedlePoint::STITCH &&
+                    !(c.needlePoints[1].Position() - end).IsWithin(o.sewingProperty.maxPitch))
+                    c.SetNeedlePointAttr(1, CNeedlePoint::FEED);
+                rc = ValidateNeedlePoints(c, machine);
                 if (rc != err::SUCCESS) return rc;
-                c.SetNeedlePointPosition(0, end);
-                if (c.NumNeedlePoints() >= 2 && c.needlePoints[1].Position() == end) {
-                    if (c.NumNeedlePoints() > 2) {
-                        c.DeleteFirstNeedlePoint();
-                        rc = c.ValidateNeedlePoints(machine);
-                        if (rc != err::SUCCESS) return rc;
-                    } else {
-                        hasC = false;
-                    }
-                } else {
-                    if (c.NumNeedlePoints() >= 2 && c.needlePoints[1].attr == CNeedlePoint::STITCH &&
-                        !(c.needlePoints[1].Position() - end).IsWithin(o.sewingProperty.maxPitch))
-                        c.SetNeedlePointAttr(1, CNeedlePoint::FEED);
-                    rc = c.ValidateNeedlePoints(machine);
-                    if (rc != err::SUCCESS) return rc;
-                }
             }
-            list.erase(static_cast<size_t>(co));
-            int at = co;
-            if (hasA && a.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at++), std::move(a));
-            const int indexOfN = at;
-            list.insert(static_cast<size_t>(at++), WithConnection(n, CONNECT_STITCH));
-            if (hasC && c.NumNeedlePoints() > 1) list.insert(static_cast<size_t>(at), std::move(c));
-            next = CPointIndex(indexOfN, LastNeedleIndex(n));
-        } else {
-            COutline copy(o);
-            int count = 0;
-            const EErrorCode rc = copy.InsertNeedlePoints(n.needlePoints, machine, cp, count);
-            if (rc != err::SUCCESS) return rc;
-            list.Set(static_cast<size_t>(co), std::move(copy));
-            next = CPointIndex(co, cp + count);
         }
+        next = CPointIndex(PlaceBetween(list, co, hasA, a, WithConnection(n, CONNECT_STITCH), hasC, c),
+                           LastNeedleIndex(n));
+        return err::SUCCESS;
     }
-    recordedCursor = recorded;
-    cursorKind = INSERT_NEEDLE_POINT;
-    SetCursor(next);
-    out = std::move(list);
+    COutline copy(o);
+    int count = 0;
+    const EErrorCode rc = InsertNeedlePoints(copy, n.needlePoints, machine, cp, count);
+    if (rc != err::SUCCESS) return rc;
+    list.Set(static_cast<size_t>(co), std::move(copy));
+    next = CPointIndex(co, cp + count);
     return err::SUCCESS;
 }
 
@@ -358,9 +347,9 @@ EErrorCode CDataInput::MakeOffsetSeam(const COutline& outline, const CMachine& m
         return err::SUCCESS;
     }
     COutline offset;
-    const EErrorCode rc =
-        offset.BuildOffset(outline.punchPoints, outline.sewingProperty, machine, nullptr, outline.IsClosedPolyline(),
-                           property_.offsetWidth, static_cast<EOffsetDirection>(property_.offsetDirection));
+    const EErrorCode rc = BuildOffsetOutline(offset, outline.punchPoints, outline.sewingProperty, machine, nullptr,
+                                             outline.IsClosedPolyline(), property_.offsetWidth,
+                                             static_cast<EOffsetDirection>(property_.offsetDirection));
     if (rc != err::SUCCESS) return rc;
     out.push_back(std::move(offset));
     return err::SUCCESS;
@@ -387,9 +376,9 @@ EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&
         if (property_.offsetWidth == 0.0) {
             copy = outline;
         } else {
-            rc = copy.BuildOffset(outline.punchPoints, outline.sewingProperty, machine, nullptr,
-                                  outline.IsClosedPolyline(), property_.offsetWidth * (i + 1),
-                                  static_cast<EOffsetDirection>(property_.offsetDirection));
+            rc = BuildOffsetOutline(copy, outline.punchPoints, outline.sewingProperty, machine, nullptr,
+                                    outline.IsClosedPolyline(), property_.offsetWidth * (i + 1),
+                                    static_cast<EOffsetDirection>(property_.offsetDirection));
             if (rc != err::SUCCESS) return rc;
         }
         if (roundTrip && i % 2 == 0) {
@@ -409,8 +398,9 @@ EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&
             CSewingProperty property = last.sewingProperty;
             property.connectionType = CONNECT_RUNNING;
             COutline connector;
-            rc = connector.Build({CPunchPoint(from, CPunchPoint::ATTR_NONE), CPunchPoint(to, CPunchPoint::LINE)}, property,
-                                 machine, nullptr, false);
+            rc =
+                BuildOutline(connector, {CPunchPoint(from, CPunchPoint::ATTR_NONE), CPunchPoint(to, CPunchPoint::LINE)},
+                             property, machine, nullptr, false);
             if (rc != err::SUCCESS) return rc;
             list.push_back(std::move(connector));
             copy.SetConnectionType(CONNECT_RUNNING);
@@ -421,7 +411,7 @@ EErrorCode CDataInput::MakeMultipleSeam(const COutline& outline, const CMachine&
     }
     if (joinOpen) {
         COutline rebuilt;
-        const EErrorCode rc = rebuilt.Build(joined.punchPoints, joined.sewingProperty, machine, nullptr, false);
+        const EErrorCode rc = BuildOutline(rebuilt, joined.punchPoints, joined.sewingProperty, machine, nullptr, false);
         if (rc != err::SUCCESS) return rc;
         list.push_back(std::move(rebuilt));
     }

@@ -40,7 +40,10 @@ public:
     void SetProperty(int index, int value) { property_.Set(index, value); }
 
     void SetCursor(int outline, int point) { SetCursor(CPointIndex(outline, point)); }
-    void SetCursor(const CPointIndex& c) { previousCursor_ = cursor_; cursor_ = c; }
+    void SetCursor(const CPointIndex& c) {
+        previousCursor_ = cursor_;
+        cursor_ = c;
+    }
     void SetCursorPoint(int point) { SetCursor(CPointIndex(cursor_.outline, point)); }
     void RestoreCursor() { cursor_ = previousCursor_; }
     void ResetCursor() { cursor_ = previousCursor_ = CPointIndex(0, 0); }
@@ -58,10 +61,12 @@ public:
 private:
     // Seams apply only where every new outline is placed.
     bool SeamsApply() const;
-    EErrorCode InsertAtPunchPoint(const COutlineList& current, const COutline& added, const CMachine& machine,
-                                  bool confirmed, COutlineList& out, CPointIndex& recordedCursor, int& cursorKind);
-    EErrorCode InsertAtNeedlePoint(const COutlineList& current, const COutline& added, const CMachine& machine,
-                                   COutlineList& out, CPointIndex& recordedCursor, int& cursorKind);
+    EErrorCode InsertAtPoint(const COutlineList& current, const COutline& added, const CMachine& machine,
+                             bool confirmed, COutlineList& out, CPointIndex& recordedCursor, int& cursorKind);
+    EErrorCode InsertInsidePolyline(const COutline& o, const COutline& added, const CMachine& machine, bool confirmed,
+                                    int co, int cp, COutlineList& list, CPointIndex& next, int& kind, int& mode) const;
+    EErrorCode InsertInsideNeedlePoints(const COutline& o, const COutline& added, const CMachine& machine, int co,
+                                        int cp, COutlineList& list, CPointIndex& next) const;
 
     CSewingProperty sewingProperty_;
     CDataInputProperty property_;

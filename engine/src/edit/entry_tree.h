@@ -89,9 +89,9 @@ struct CEntry {
     double x = 0, y = 0;
     double tx = 0, ty = 0;
     double stepX = 0, stepY = 0, stepLength = 0;  // the first stitch
-    double step = 0;         // its direction (radians)
-    bool needles = false;    // the outline has needle points (else its turns cost nothing)
-    bool turnFree = false;   // no needle points or no first stitch: no turn after entering
+    double step = 0;                              // its direction (radians)
+    bool needles = false;                         // the outline has needle points (else its turns cost nothing)
+    bool turnFree = false;                        // no needle points or no first stitch: no turn after entering
     int key = 0;
 };
 
@@ -107,13 +107,13 @@ struct CBox {
 };
 
 struct CNode {
-    CBox box;          // of the entries
-    CBox turnBox;      // of the points turning costs are measured from
-    CArc steps;        // covers the first-stitch directions
-    bool turnFree = false;   // some entry has no first stitch
-    bool costFree = false;   // some entry has no needle points: its turns cost nothing
-    int lo = 0, hi = 0;          // entries lo..hi-1
-    int left = -1, right = -1;   // children; -1 for a leaf
+    CBox box;                   // of the entries
+    CBox turnBox;               // of the points turning costs are measured from
+    CArc steps;                 // covers the first-stitch directions
+    bool turnFree = false;      // some entry has no first stitch
+    bool costFree = false;      // some entry has no needle points: its turns cost nothing
+    int lo = 0, hi = 0;         // entries lo..hi-1
+    int left = -1, right = -1;  // children; -1 for a leaf
     int alive = 0;
 };
 

@@ -305,7 +305,8 @@ EErrorCode CNeedlePointEdit::CDeleteState::ApplyToOutline(const COutline& outlin
     return AppendCopyWith(outline, std::move(kept), machine, out);
 }
 
-EErrorCode CNeedlePointEdit::CMoveState::ApplyToOutline(const COutline& outline, const CNeedlePointEditProperty& property,
+EErrorCode CNeedlePointEdit::CMoveState::ApplyToOutline(const COutline& outline,
+                                                        const CNeedlePointEditProperty& property,
                                                         const CMachine& machine, const std::vector<int>& indices,
                                                         COutlineList& out) {
     if (indices.empty()) return err::DONE_NOTHING;
@@ -329,7 +330,8 @@ EErrorCode CNeedlePointEdit::CMoveState::ApplyToOutline(const COutline& outline,
     return AppendCopyWith(outline, std::move(moved), machine, out);
 }
 
-EErrorCode CNeedlePointEdit::CAddState::ApplyToOutline(const COutline& outline, const CNeedlePointEditProperty& property,
+EErrorCode CNeedlePointEdit::CAddState::ApplyToOutline(const COutline& outline,
+                                                       const CNeedlePointEditProperty& property,
                                                        const CMachine& machine, const std::vector<int>& indices,
                                                        COutlineList& out) {
     if (indices.size() != 1) return err::DONE_NOTHING;
@@ -360,9 +362,8 @@ EErrorCode CNeedlePointEdit::CAddState::ApplyToOutline(const COutline& outline, 
 }
 
 EErrorCode CNeedlePointEdit::CChangeAttrState::ApplyToOutline(const COutline& outline,
-                                                              const CNeedlePointEditProperty& property,
-                                                              const CMachine&, const std::vector<int>& indices,
-                                                              COutlineList& out) {
+                                                              const CNeedlePointEditProperty& property, const CMachine&,
+                                                              const std::vector<int>& indices, COutlineList& out) {
     COutline copy(outline);
     bool any = false;
     for (int i : indices) {
@@ -415,9 +416,9 @@ EErrorCode CNeedlePointEdit::CBackTackState::ApplyToOutline(const COutline& outl
     return AppendCopyWith(outline, std::move(points), machine, out);
 }
 
-EErrorCode CNeedlePointEdit::CCodeState::ApplyToOutline(const COutline& outline, const CNeedlePointEditProperty& property,
-                                                        const CMachine&, const std::vector<int>& indices,
-                                                        COutlineList& out) {
+EErrorCode CNeedlePointEdit::CCodeState::ApplyToOutline(const COutline& outline,
+                                                        const CNeedlePointEditProperty& property, const CMachine&,
+                                                        const std::vector<int>& indices, COutlineList& out) {
     if (indices.size() != 1) return err::DONE_NOTHING;
     const int i = indices.front();
     if (!ValidIndex(outline, i)) return err::FAIL;

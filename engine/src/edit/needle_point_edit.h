@@ -87,13 +87,13 @@ public:
         CNeedlePointEdit& owner_;
     };
 
-#define QOR_NEEDLE_STATE(Name)                                                                              \
-    class Name : public IState {                                                                            \
-    public:                                                                                                 \
-        using IState::IState;                                                                               \
-        EErrorCode ApplyToOutline(const COutline& outline, const CNeedlePointEditProperty& property,        \
-                                  const CMachine& machine, const std::vector<int>& indices,                 \
-                                  COutlineList& out) override;                                              \
+#define QOR_NEEDLE_STATE(Name)                                                                       \
+    class Name : public IState {                                                                     \
+    public:                                                                                          \
+        using IState::IState;                                                                        \
+        EErrorCode ApplyToOutline(const COutline& outline, const CNeedlePointEditProperty& property, \
+                                  const CMachine& machine, const std::vector<int>& indices,          \
+                                  COutlineList& out) override;                                       \
     }
     QOR_NEEDLE_STATE(CNoneState);
     QOR_NEEDLE_STATE(CDeleteState);

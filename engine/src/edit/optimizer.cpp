@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "edit/entry_tree.h"
-#include "editor/program_editor_data.h"
+#include "history/program_history.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ struct Candidate {
     std::optional<CPoint> start;  // entry unswapped, exit swapped
     std::optional<CPoint> end;    // exit unswapped, entry swapped
     bool hasNeedles = false;
-    CPoint first, last;           // first and last needle point
-    Vec headStep, tailStep;       // second - first, secondLast - last ((0, 0) with one needle point)
+    CPoint first, last;      // first and last needle point
+    Vec headStep, tailStep;  // second - first, secondLast - last ((0, 0) with one needle point)
     double headLength = 0, tailLength = 0;
     Vec lastStitch, firstStitchReversed;  // leaving direction forward / swapped
 };
@@ -129,10 +129,8 @@ CTurn TurnCosines(const CEntry& e, const CPoint& pos, const Vec& dir, double dir
     }
     if (t.inLength != 0 && stepLength != 0) {
         // A first stitch exactly against dir gives exactly the negated cosine.
-        if (step.x == -dir.x && step.y == -dir.y && stepLength == dirLength && !t.zero1)
-            t.c2 = -t.c1;
-        else
-            t.c2 = std::clamp((t.in.x * step.x + t.in.y * step.y) / (t.inLength * stepLength), -1.0, 1.0);
+        if (step.x == -dir.x && step.y == -dir.y && stepLength == dirLength && !t.zero1) t.c2 = -t.c1;
+        else t.c2 = std::clamp((t.in.x * step.x + t.in.y * step.y) / (t.inLength * stepLength), -1.0, 1.0);
         t.zero2 = false;
     }
     return t;
@@ -142,9 +140,7 @@ CTurn TurnCosines(const CEntry& e, const CPoint& pos, const Vec& dir, double dir
 // step = second - first (reversed: last - pos and secondLast - last), each angle the acos of the
 // normalised dot product clamped to -1..1, 0 when a vector has length 0; an outline without needle
 // points costs 0 (the caller's case).
-double TurnFromCosines(const CTurn& t) {
-    return (t.zero1 ? 0.0 : std::acos(t.c1)) + (t.zero2 ? 0.0 : std::acos(t.c2));
-}
+double TurnFromCosines(const CTurn& t) { return (t.zero1 ? 0.0 : std::acos(t.c1)) + (t.zero2 ? 0.0 : std::acos(t.c2)); }
 
 // A test that a turning cost exceeds a limit L (0..2pi), decided on the cosines: true only when the
 // cost that acos would give is certainly above L. The sum a1 + a2 of the two angles lies below pi
@@ -287,8 +283,7 @@ public:
         const double inLength = Length(in);
         double score = 0;
         if (inLength != 0) {
-            const double c =
-                std::clamp((st_.dir.x * in.x + st_.dir.y * in.y) / (st_.dirLength * inLength), -1.0, 1.0);
+            const double c = std::clamp((st_.dir.x * in.x + st_.dir.y * in.y) / (st_.dirLength * inLength), -1.0, 1.0);
             score = std::acos(c) + std::acos(-c);
         }
         if (best_.Beats(score, e.key)) {
@@ -541,7 +536,8 @@ void Refine(const CPoint& startPoint, const COutlineList& outlines, bool allowSw
 
 }  // namespace
 
-double FeedDistanceOfOrder(const CPoint& startPoint, const COutlineList& outlines, const std::vector<COrderEntry>& order) {
+double FeedDistanceOfOrder(const CPoint& startPoint, const COutlineList& outlines,
+                           const std::vector<COrderEntry>& order) {
     std::vector<Candidate> cands(outlines.size());
     for (size_t i = 0; i < outlines.size(); ++i) cands[i] = Describe(outlines[i]);
     return TotalCost(startPoint, cands, order);

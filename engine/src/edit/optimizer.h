@@ -5,16 +5,11 @@
 #include <vector>
 
 #include "model/codes.h"
+#include "model/edit_params.h"
 #include "model/outline_list.h"
 #include "model/types.h"
 
-class CProgramEditorData;
-
-struct COrderEntry {
-    int index = 0;
-    bool swap = false;  // sewn in reverse, entered at its end point
-    bool operator==(const COrderEntry& o) const { return index == o.index && swap == o.swap; }
-};
+class CProgramHistory;
 
 // Proposals: one entry per outline, or empty when some outline could not be placed.
 std::vector<COrderEntry> OptimizeByDistance(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap);
@@ -23,7 +18,8 @@ std::vector<COrderEntry> OptimizeOverall(const CPoint& startPoint, const COutlin
 
 // Sum of the feed distances of an order from the start point (the largest double when an
 // entry or exit point is missing).
-double FeedDistanceOfOrder(const CPoint& startPoint, const COutlineList& outlines, const std::vector<COrderEntry>& order);
+double FeedDistanceOfOrder(const CPoint& startPoint, const COutlineList& outlines,
+                           const std::vector<COrderEntry>& order);
 
 // Improves an order by reversing runs of it (up to 3 passes; 3..500 entries).
 void RefineSewingOrder(const CPoint& startPoint, const COutlineList& outlines, bool allowSwap,
@@ -31,11 +27,11 @@ void RefineSewingOrder(const CPoint& startPoint, const COutlineList& outlines, b
 
 class CSewingOrderOptimizer {
 public:
-    explicit CSewingOrderOptimizer(CProgramEditorData& data) : data_(data) {}
+    explicit CSewingOrderOptimizer(CProgramHistory& data) : data_(data) {}
 
     // Builds the list in the order of the entries (swapped outlines reversed) and commits it.
     EErrorCode Apply(const std::vector<COrderEntry>& order);
 
 private:
-    CProgramEditorData& data_;
+    CProgramHistory& data_;
 };

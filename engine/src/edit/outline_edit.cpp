@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editor/program_editor_data.h"
+#include "geometry/outline_geometry.h"
+#include "history/program_history.h"
 #include "model/settings.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -21,28 +23,12 @@ CMemorizedCodes CodesOf(const COutline& outline) {
 EErrorCode Offset(const COutline& outline, double distance, int direction, const CMachine& machine, COutline& out) {
     const CMemorizedCodes codes = CodesOf(outline);
     COutline built;
-    const EErrorCode rc = built.BuildOffset(outline.punchPoints, outline.sewingProperty, machine, &codes,
-                                            outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE, distance,
-                                            static_cast<EOffsetDirection>(direction));
+    const EErrorCode rc = BuildOffsetOutline(built, outline.punchPoints, outline.sewingProperty, machine, &codes,
+                                             outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE, distance,
+                                             static_cast<EOffsetDirection>(direction));
     if (rc != err::SUCCESS) return rc;
     out = std::move(built);
     return err::SUCCESS;
-}
-
-EErrorCode Moved(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
-                 COutlineList& results) {
-    COutline copy(outline);
-    const EErrorCode rc = copy.Move(p.moveVector, machine);
-    if (rc == err::SUCCESS) results.push_back(std::move(copy));
-    return rc;
-}
-
-EErrorCode Mirrored(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
-                    COutlineList& results) {
-    COutline copy(outline);
-    const EErrorCode rc = copy.Mirror(p.axisStart, p.axisEnd, machine);
-    if (rc == err::SUCCESS) results.push_back(std::move(copy));
-    return rc;
 }
 
 }  // namespace
@@ -85,21 +71,16 @@ public:
     }
 };
 
+// Move and copy: the outline moved by the vector (the copy is placed by the execution path).
 class COutlineEdit::CMoveState : public IState {
 public:
     using IState::IState;
     EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                               COutlineList& results) override {
-        return Moved(outline, p, machine, results);
-    }
-};
-
-class COutlineEdit::CCopyState : public IState {
-public:
-    using IState::IState;
-    EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
-                              COutlineList& results) override {
-        return Moved(outline, p, machine, results);
+        COutline copy(outline);
+        const EErrorCode rc = MoveOutline(copy, p.moveVector, machine);
+        if (rc == err::SUCCESS) results.push_back(std::move(copy));
+        return rc;
     }
 };
 
@@ -111,27 +92,22 @@ public:
         if (p.rotateAngle == 0.0) return err::DONE_NOTHING;
         if (!std::isfinite(p.rotateAngle)) return err::FAIL_INVALID_ARG;
         COutline copy(outline);
-        const EErrorCode rc = copy.Rotate(p.center.x, p.center.y, p.rotateAngle * kDegToRad, machine);
+        const EErrorCode rc = RotateOutline(copy, p.center.x, p.center.y, p.rotateAngle * kDegToRad, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
         return rc;
     }
 };
 
-class COutlineEdit::CMirrorMoveState : public IState {
+// Mirror-move and mirror-copy: the outline mirrored about the axis.
+class COutlineEdit::CMirrorState : public IState {
 public:
     using IState::IState;
     EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
                               COutlineList& results) override {
-        return Mirrored(outline, p, machine, results);
-    }
-};
-
-class COutlineEdit::CMirrorCopyState : public IState {
-public:
-    using IState::IState;
-    EErrorCode ApplyToOutline(const COutline& outline, const COutlineEditProperty& p, const CMachine& machine,
-                              COutlineList& results) override {
-        return Mirrored(outline, p, machine, results);
+        COutline copy(outline);
+        const EErrorCode rc = MirrorOutline(copy, p.axisStart, p.axisEnd, machine);
+        if (rc == err::SUCCESS) results.push_back(std::move(copy));
+        return rc;
     }
 };
 
@@ -183,9 +159,8 @@ public:
                               COutlineList& results) override {
         if (!std::isfinite(p.scaleX) || !std::isfinite(p.scaleY)) return err::FAIL_INVALID_ARG;
         COutline copy(outline);
-        const CMemorizedCodes codes = CodesOf(outline);
-        const EErrorCode rc = copy.Scale(p.center.x, p.center.y, p.scaleX, p.scaleY, &codes,
-                                         outline.sewingProperty.maxPitch, machine);
+        const EErrorCode rc =
+            ScaleOutline(copy, p.center.x, p.center.y, p.scaleX, p.scaleY, outline.sewingProperty.maxPitch, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
         return rc;
     }
@@ -210,7 +185,7 @@ public:
         s.runningPitch = t.runningPitch;
         COutline copy(outline);
         const CMemorizedCodes codes = CodesOf(outline);
-        const EErrorCode rc = copy.ApplyLineType(s, &codes, keep, machine);
+        const EErrorCode rc = ApplyLineType(copy, s, &codes, keep, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
         return rc;
     }
@@ -228,7 +203,7 @@ public:
         s.backTackExitNumStitch = p.backTack.backTackExitNumStitch;
         COutline copy(outline);
         const CMemorizedCodes codes = CodesOf(outline);
-        const EErrorCode rc = copy.ApplyBackTack(s, &codes, machine);
+        const EErrorCode rc = ApplyBackTack(copy, s, &codes, machine);
         if (rc == err::SUCCESS) results.push_back(std::move(copy));
         return rc;
     }
@@ -293,11 +268,11 @@ void COutlineEdit::SetCurrentOutline(int i) {
 
 std::unique_ptr<COutlineEdit::IState> COutlineEdit::MakeState(int index) {
     switch (index) {
-        case 2: return std::make_unique<CMoveState>(*this);
-        case 3: return std::make_unique<CCopyState>(*this);
+        case 2:
+        case 3: return std::make_unique<CMoveState>(*this);
         case 4: return std::make_unique<CRotateState>(*this);
-        case 5: return std::make_unique<CMirrorMoveState>(*this);
-        case 6: return std::make_unique<CMirrorCopyState>(*this);
+        case 5:
+        case 6: return std::make_unique<CMirrorState>(*this);
         case 7: return std::make_unique<COffsetMoveState>(*this);
         case 8: return std::make_unique<COffsetCopyState>(*this);
         case 9: return std::make_unique<CScaleState>(*this);
@@ -404,16 +379,13 @@ void COutlineEdit::ResolveAxis(const COutlineList& outlines) {
 
 EErrorCode COutlineEdit::Execute(const COutlineList& outlines, const CMachine& machine, bool, COutlineList& out) {
     // The selection was taken from this list; guard anyway against a shorter one.
-    selection_.erase(std::remove_if(selection_.begin(), selection_.end(),
-                                    [&](int i) { return i >= outlines.Count(); }),
+    selection_.erase(std::remove_if(selection_.begin(), selection_.end(), [&](int i) { return i >= outlines.Count(); }),
                      selection_.end());
     if (stateIndex_ == 0 || selection_.empty()) return err::DONE_NOTHING;
     switch (stateIndex_) {
         case 1: return Delete(outlines, out);
         case 3: return AppendCopies(outlines, machine, out);
-        case 6:
-            ResolveAxis(outlines);
-            return AppendCopies(outlines, machine, out);
+        case 6: ResolveAxis(outlines); return AppendCopies(outlines, machine, out);
         case 8: return CopiesAfterRuns(outlines, machine, out);
         case 12: return ReversedRuns(outlines, machine, out);
         case 14: return Concatenate(outlines, machine, out);
@@ -449,7 +421,8 @@ EErrorCode COutlineEdit::InPlace(const COutlineList& outlines, const CMachine& m
         if (s < selection_.size() && selection_[s] == i) {
             ++s;
             COutlineList produced;
-            const EErrorCode rc = state_->ApplyToOutline(outlines[static_cast<size_t>(i)], property_, machine, produced);
+            const EErrorCode rc =
+                state_->ApplyToOutline(outlines[static_cast<size_t>(i)], property_, machine, produced);
             if (rc != err::SUCCESS) return rc;
             result.Append(produced);
         } else {
@@ -573,7 +546,7 @@ EErrorCode COutlineEdit::Reorder(const COutlineList& outlines, COutlineList& out
     return err::SUCCESS;
 }
 
-void COutlineEdit::RecordEditStates(CProgramEditorData& data, EStatus status) {
+void COutlineEdit::RecordEditStates(CProgramHistory& data, EStatus status) {
     data.SetPreviousEditState(status, CPointIndex(currentOutline_, 0), 1);
     UpdateRange(data.GetOutlines());
     data.SetEditState(status, CPointIndex(currentOutline_, 0), 1);
@@ -625,7 +598,7 @@ EErrorCode CloseOutline(const COutline& o, const CMachine& machine, COutline& ou
         if (o.subType == COutline::SUBTYPE_POLYLINE_CLOSE) return err::DONE_NOTHING;
         const CMemorizedCodes codes = CodesOf(o);
         COutline built;
-        const EErrorCode rc = built.Build(o.punchPoints, o.sewingProperty, machine, &codes, true);
+        const EErrorCode rc = BuildOutline(built, o.punchPoints, o.sewingProperty, machine, &codes, true);
         if (rc != err::SUCCESS) return rc;
         out = std::move(built);
         return err::SUCCESS;
@@ -681,7 +654,7 @@ EErrorCode JoinPolylines(const std::vector<const COutline*>& parts, const CMachi
     }
     codes.SetTotal(offset);
     COutline built;
-    const EErrorCode rc = built.Build(joined, parts.front()->sewingProperty, machine, &codes, false);
+    const EErrorCode rc = BuildOutline(built, joined, parts.front()->sewingProperty, machine, &codes, false);
     if (rc != err::SUCCESS) return rc;
     out = std::move(built);
     return err::SUCCESS;

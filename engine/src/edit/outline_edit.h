@@ -10,7 +10,7 @@
 #include "model/outline_list.h"
 #include "model/types.h"
 
-class CProgramEditorData;
+class CProgramHistory;
 
 // Mirror axis of the mirror operations.
 enum EMirrorAxis : int {
@@ -70,11 +70,9 @@ public:
     };
 
     class CNoneState;
-    class CMoveState;
-    class CCopyState;
+    class CMoveState;  // move and copy
     class CRotateState;
-    class CMirrorMoveState;
-    class CMirrorCopyState;
+    class CMirrorState;  // mirror-move and mirror-copy
     class COffsetMoveState;
     class COffsetCopyState;
     class CScaleState;
@@ -125,7 +123,7 @@ public:
     EErrorCode Execute(const COutlineList& outlines, const CMachine& machine, bool confirmed, COutlineList& out);
     // After a successful commit: the position before it in the previous entry, the range
     // updated to the new list, and the clamped position in the new entry.
-    void RecordEditStates(CProgramEditorData& data, EStatus status);
+    void RecordEditStates(CProgramHistory& data, EStatus status);
 
 private:
     std::unique_ptr<IState> MakeState(int index);

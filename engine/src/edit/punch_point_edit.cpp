@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "geometry/arc.h"
+#include "geometry/outline_geometry.h"
 #include "geometry/plane.h"
 #include "geometry/spline.h"
 #include "stitch/memorized_codes.h"
+#include "stitch/outline_build.h"
 
 namespace {
 
@@ -54,8 +56,8 @@ EErrorCode RebuildOutline(const COutline& outline, const std::vector<CPunchPoint
     CMemorizedCodes codes;
     codes.Memorize(outline);
     COutline rebuilt;
-    const EErrorCode rc = rebuilt.Build(points, outline.sewingProperty, machine, &codes,
-                                        outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE);
+    const EErrorCode rc = BuildOutline(rebuilt, points, outline.sewingProperty, machine, &codes,
+                                       outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE);
     if (rc != err::SUCCESS) return rc;
     result = std::move(rebuilt);
     return err::SUCCESS;
@@ -167,7 +169,8 @@ public:
                 const double ax = static_cast<double>(p.x) - centre.x, ay = static_cast<double>(p.y) - centre.y;
                 const double len2 = ax * ax + ay * ay;
                 if (len2 == 0) continue;
-                const double qx = static_cast<double>(p.x) + v.x - centre.x, qy = static_cast<double>(p.y) + v.y - centre.y;
+                const double qx = static_cast<double>(p.x) + v.x - centre.x,
+                             qy = static_cast<double>(p.y) + v.y - centre.y;
                 const double t = (qx * ax + qy * ay) / len2;
                 p.x = RoundCoord(centre.x + t * ax);
                 p.y = RoundCoord(centre.y + t * ay);
@@ -185,9 +188,11 @@ public:
             for (int k : sel) {
                 if (!InRange(pts, k)) continue;
                 move[static_cast<size_t>(k)] = true;
-                if (k > 0 && SamePosition(outline.punchPoints[static_cast<size_t>(k - 1)], outline.punchPoints[static_cast<size_t>(k)]))
+                if (k > 0 && SamePosition(outline.punchPoints[static_cast<size_t>(k - 1)],
+                                          outline.punchPoints[static_cast<size_t>(k)]))
                     move[static_cast<size_t>(k - 1)] = true;
-                if (k + 1 < n && SamePosition(outline.punchPoints[static_cast<size_t>(k + 1)], outline.punchPoints[static_cast<size_t>(k)]))
+                if (k + 1 < n && SamePosition(outline.punchPoints[static_cast<size_t>(k + 1)],
+                                              outline.punchPoints[static_cast<size_t>(k)]))
                     move[static_cast<size_t>(k + 1)] = true;
             }
             if (outline.subType == COutline::SUBTYPE_POLYLINE_CLOSE && n > 1 && move.front() != move.back())
@@ -265,7 +270,7 @@ public:
         COutline copy = outline;
         EErrorCode rc = copy.SetPunchPoints(out, machine, true);
         if (rc != err::SUCCESS) return rc;
-        rc = copy.UpdateOutlineMask();
+        rc = UpdateOutlineMask(copy);
         if (rc != err::SUCCESS) return rc;
         results.push_back(std::move(copy));
         return err::SUCCESS;
@@ -378,7 +383,7 @@ public:
         const int k = sel.front();
         if (k <= 0 || k >= outline.NumPunchPoints() - 1) return err::DONE_NOTHING;
         COutline first, second;
-        const EErrorCode rc = outline.DivideAtPunchPoint(machine, k, first, second);
+        const EErrorCode rc = DivideAtPunchPoint(outline, machine, k, first, second);
         if (rc != err::SUCCESS) return rc;
         results.push_back(std::move(first));
         results.push_back(std::move(second));
@@ -466,8 +471,8 @@ EErrorCode CPunchPointEdit::Execute(const COutlineList& outlines, const CMachine
         const bool hadBefore = GetPunchPoint(outlines, last, before);
         const bool hasAfter = GetPunchPoint(out, last, after);
         if (hadBefore != hasAfter ||
-            (hadBefore && (!SamePosition(before, after) || before.attr != after.attr || before.tangentX != after.tangentX ||
-                           before.tangentY != after.tangentY)))
+            (hadBefore && (!SamePosition(before, after) || before.attr != after.attr ||
+                           before.tangentX != after.tangentX || before.tangentY != after.tangentY)))
             ++cursor_.point;
     }
     results = std::move(out);

@@ -16,28 +16,18 @@ bool SameAsLast(const std::vector<CPunchPoint>& points, const CPoint& p) {
 
 void Append(std::vector<CPunchPoint>& points, const CPoint& p, Attr attr) { points.emplace_back(p.x, p.y, attr); }
 
-// Line, arc and stitch input: a repeated point completes the shape and is not stored.
-EErrorCode AddPolylinePoint(const CPoint& point, std::vector<CPunchPoint>& points, Attr attr) {
-    if (SameAsLast(points, point)) return err::COMPLETE;
-    Append(points, point, attr);
-    return err::SUCCESS;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- states
 
-EErrorCode CRubberband::CLineState::AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) {
-    return AddPolylinePoint(point, points, CPunchPoint::LINE);
+template <CPunchPoint::EPunchPointAttr A>
+EErrorCode CRubberband::CPolylineState<A>::AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) {
+    if (SameAsLast(points, point)) return err::COMPLETE;
+    Append(points, point, A);
+    return err::SUCCESS;
 }
-
-EErrorCode CRubberband::CArcState::AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) {
-    return AddPolylinePoint(point, points, CPunchPoint::ARC);
-}
-
-EErrorCode CRubberband::CStitchState::AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) {
-    return AddPolylinePoint(point, points, CPunchPoint::LINE);
-}
+template class CRubberband::CPolylineState<CPunchPoint::LINE>;
+template class CRubberband::CPolylineState<CPunchPoint::ARC>;
 
 EErrorCode CRubberband::CSplineState::AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) {
     if (SameAsLast(points, point)) return err::COMPLETE;

@@ -26,16 +26,18 @@ public:
         using IState::IState;
         EErrorCode AddPoint(const CPoint&, std::vector<CPunchPoint>&) override { return err::SUCCESS; }
     };
-    class CLineState : public IState {
+    // Line, arc and stitch input: each point with the attribute Attr; a repeated point completes
+    // the shape and is not stored.
+    template <CPunchPoint::EPunchPointAttr Attr>
+    class CPolylineState : public IState {
     public:
         using IState::IState;
         EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
     };
-    class CArcState : public IState {
-    public:
-        using IState::IState;
-        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
-    };
+    using CLineState = CPolylineState<CPunchPoint::LINE>;
+    using CArcState = CPolylineState<CPunchPoint::ARC>;
+    // Stitch, feed and baste input collect their points as line input does.
+    using CStitchState = CLineState;
     class CSplineState : public IState {
     public:
         using IState::IState;
@@ -67,11 +69,6 @@ public:
         EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
     };
     class CEllipseState : public IState {
-    public:
-        using IState::IState;
-        EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
-    };
-    class CStitchState : public IState {
     public:
         using IState::IState;
         EErrorCode AddPoint(const CPoint& point, std::vector<CPunchPoint>& points) override;
@@ -113,3 +110,6 @@ private:
     bool anchorSet_ = false;
     int rotateDirection_ = 0;
 };
+
+extern template class CRubberband::CPolylineState<CPunchPoint::LINE>;
+extern template class CRubberband::CPolylineState<CPunchPoint::ARC>;

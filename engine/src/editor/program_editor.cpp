@@ -38,8 +38,8 @@ CProgramEditor::CProgramEditor(const CInitParams& p) {
     rubberBand_ = std::make_unique<CRubberband>(p.autoStart);
     dataInput_ = std::make_unique<CDataInput>(*machine_);
     outlineEdit_ = std::make_unique<COutlineEdit>();
-    programData_ = std::make_unique<CProgramEditorData>(CPoint(p.startX, p.startY), p.maxStitches);
-    optimizer_ = std::make_unique<CSewingOrderOptimizer>(*programData_);
+    history_ = std::make_unique<CProgramHistory>(CPoint(p.startX, p.startY), p.maxStitches);
+    optimizer_ = std::make_unique<CSewingOrderOptimizer>(*history_);
     punchPointEdit_ = std::make_unique<CPunchPointEdit>();
     needlePointEdit_ = std::make_unique<CNeedlePointEdit>();
     confirm_ = std::make_unique<CConfirm>();
@@ -59,10 +59,29 @@ void CProgramEditor::UpdateMachine(const CMachineLimits& l) {
     machine_->SetSewingArea(l.left, l.top, l.right, l.bottom);
     machine_->SetMaxStitches(l.maxStitches);
     machine_->SetMaxPitch(l.maxPitch);
-    programData_->SetStitchCapacity(l.maxStitches);
+    history_->SetStitchCapacity(l.maxStitches);
     machine_->SetMaxFileSize(l.maxFileSize);
     connectStep_ = l.connectStep;
 }
+
+void CProgramEditor::UpdateMachine(int left, int top, int right, int bottom, int maxStitches, int maxPitch,
+                                   int connectStep, int maxFileSize) {
+    UpdateMachine(CMachineLimits{left, top, right, bottom, maxStitches, maxPitch, connectStep, maxFileSize});
+}
+
+void CProgramEditor::SetCheckInRange(bool on) { machine_->SetCheckInRange(on); }
+
+void CProgramEditor::SetDefaultOutlineConnection(const std::string& connection) {
+    int value = CONNECT_FEED;
+    if (connection == "stitch") value = CONNECT_STITCH;
+    else if (connection == "running") value = CONNECT_RUNNING;
+    else if (connection == "baste") value = CONNECT_BASTE;
+    SetDefaultOutlineConnection(value);
+}
+
+void CProgramEditor::SetAutoFeedInsertToStart(bool on) { settings::SetAutoFeedInsertToStart(on); }
+
+void CProgramEditor::SetForceAppendToEnd(bool on) { forceAppendToEnd_ = on; }
 
 void CProgramEditor::SetDefaultOutlineConnection(int connection) {
     settings::SetDefaultConnection(connection);
@@ -78,10 +97,10 @@ void CProgramEditor::SetSewingProperty(int index, int value) {
 void CProgramEditor::SetInputProperty(int index, int value) {
     if (!IsInput(status_)) return;
     dataInput_->SetProperty(index, value);
-    const COutlineList& outlines = programData_->GetOutlines();
+    const COutlineList& outlines = history_->GetOutlines();
     const bool snap = dataInput_->GetProperty().cursorMoveMethod == SNAP_TO_NEEDLE_POINT;
     if (index == 1) {
-        CPoint anchor = dataInput_->NextInputAnchor(outlines, programData_->GetStartPoint());
+        CPoint anchor = dataInput_->NextInputAnchor(outlines, history_->GetStartPoint());
         machine_->Clamp(anchor);
         cursorPoint_ = anchor;
         RestartRubberBand(status_, anchor);
@@ -119,7 +138,7 @@ void CProgramEditor::FinishPendingInput(EStatus o, EStatus n) {
 }
 
 void CProgramEditor::SetInsertionPlaceAfterEditing() {
-    if (!programData_->HasData()) return;
+    if (!history_->HasData()) return;
     CDataInputProperty& prop = dataInput_->GetProperty();
     if (forceAppendToEnd_ && previousStatus_ > __DATA_END) {
         prop.insertMode = INSERT_OUTLINE;
@@ -148,8 +167,8 @@ void CProgramEditor::EnterInput(EStatus newStatus, const CPoint& cursorIn) {
     }
     const bool reset = rubberBand_->ChangeState(RubberBandStateIndex(newStatus));
     rubberBand_->SetRotateDirection(dataInput_->GetSewingProperty().rotateDirection);
-    if (reset && (programData_->HasData() || previousStatus_ > __DATA_END)) {
-        CPoint anchor = dataInput_->NextInputAnchor(programData_->GetOutlines(), programData_->GetStartPoint());
+    if (reset && (history_->HasData() || previousStatus_ > __DATA_END)) {
+        CPoint anchor = dataInput_->NextInputAnchor(history_->GetOutlines(), history_->GetStartPoint());
         machine_->Clamp(anchor);
         cursorPoint_ = anchor;
     } else {
@@ -162,8 +181,8 @@ void CProgramEditor::EnterInput(EStatus newStatus, const CPoint& cursorIn) {
 }
 
 void CProgramEditor::EnterOutlineEdit(EStatus newStatus, const CPoint& cursorIn) {
-    const COutlineList& outlines = programData_->GetOutlines();
-    if (programData_->HasData() && !outlines.empty()) {
+    const COutlineList& outlines = history_->GetOutlines();
+    if (history_->HasData() && !outlines.empty()) {
         if (IsInput(previousStatus_)) {
             outlineEdit_->Begin(outlines);
             outlineEdit_->SetCurrentOutline(dataInput_->InsertionCursor(outlines).outline);
@@ -175,8 +194,8 @@ void CProgramEditor::EnterOutlineEdit(EStatus newStatus, const CPoint& cursorIn)
             outlineEdit_->SetCurrentOutline(needlePointEdit_->GetCurrentOutline());
         }
         cursorPoint_ = OutlineStartPoint(outlineEdit_->GetCurrentOutline());
-    } else if (programData_->HasData()) {
-        cursorPoint_ = programData_->GetStartPoint();
+    } else if (history_->HasData()) {
+        cursorPoint_ = history_->GetStartPoint();
     } else {
         outlineEdit_->Reset();
         cursorPoint_ = cursorIn;
@@ -187,24 +206,33 @@ void CProgramEditor::EnterOutlineEdit(EStatus newStatus, const CPoint& cursorIn)
     needlePointEdit_->Reset();
 }
 
+bool CProgramEditor::PointEditEntry(int kind, CPointIndex& at) const {
+    if (IsInput(previousStatus_)) {
+        const CPointIndex c = dataInput_->InsertionCursor(history_->GetOutlines());
+        at = dataInput_->GetProperty().insertMode == kind ? c : CPointIndex(c.outline, 0);
+        return true;
+    }
+    int outline = 0;
+    if (IsOutlineEdit(previousStatus_)) outline = outlineEdit_->GetCurrentOutline();
+    else if (IsPunchPointEdit(previousStatus_) && kind != INSERT_PUNCH_POINT)
+        outline = punchPointEdit_->GetCurrentOutline();
+    else if (IsNeedlePointEdit(previousStatus_) && kind != INSERT_NEEDLE_POINT)
+        outline = needlePointEdit_->GetCurrentOutline();
+    else return false;
+    at = CPointIndex(outline, 0);
+    return true;
+}
+
 void CProgramEditor::EnterPunchPointEdit(EStatus newStatus, const CPoint& cursorIn) {
-    const COutlineList& outlines = programData_->GetOutlines();
-    if (programData_->HasData() && !outlines.empty()) {
-        if (IsInput(previousStatus_)) {
+    const COutlineList& outlines = history_->GetOutlines();
+    if (history_->HasData() && !outlines.empty()) {
+        CPointIndex at;
+        if (PointEditEntry(INSERT_PUNCH_POINT, at)) {
             punchPointEdit_->Begin(outlines);
-            const CPointIndex c = dataInput_->InsertionCursor(outlines);
-            punchPointEdit_->SetPosition(outlines, dataInput_->GetProperty().insertMode == INSERT_PUNCH_POINT
-                                                       ? c
-                                                       : CPointIndex(c.outline, 0));
-        } else if (IsOutlineEdit(previousStatus_)) {
-            punchPointEdit_->Begin(outlines);
-            punchPointEdit_->SetPosition(outlines, CPointIndex(outlineEdit_->GetCurrentOutline(), 0));
-        } else if (IsNeedlePointEdit(previousStatus_)) {
-            punchPointEdit_->Begin(outlines);
-            punchPointEdit_->SetPosition(outlines, CPointIndex(needlePointEdit_->GetCurrentOutline(), 0));
+            punchPointEdit_->SetPosition(outlines, at);
         }
         CPoint p;
-        cursorPoint_ = punchPointEdit_->CursorPoint(outlines, programData_->GetStartPoint(), p) ? p : cursorIn;
+        cursorPoint_ = punchPointEdit_->CursorPoint(outlines, history_->GetStartPoint(), p) ? p : cursorIn;
     } else {
         punchPointEdit_->Begin(outlines);
         cursorPoint_ = cursorIn;
@@ -216,26 +244,18 @@ void CProgramEditor::EnterPunchPointEdit(EStatus newStatus, const CPoint& cursor
 }
 
 void CProgramEditor::EnterNeedlePointEdit(EStatus newStatus, const CPoint& cursorIn) {
-    const COutlineList& outlines = programData_->GetOutlines();
-    if (programData_->HasData() && !outlines.empty()) {
-        if (IsInput(previousStatus_)) {
+    const COutlineList& outlines = history_->GetOutlines();
+    if (history_->HasData() && !outlines.empty()) {
+        CPointIndex at;
+        if (PointEditEntry(INSERT_NEEDLE_POINT, at)) {
             needlePointEdit_->Begin(outlines);
-            const CPointIndex c = dataInput_->InsertionCursor(outlines);
-            needlePointEdit_->SetPosition(outlines, dataInput_->GetProperty().insertMode == INSERT_NEEDLE_POINT
-                                                        ? c
-                                                        : CPointIndex(c.outline, 0));
-        } else if (IsOutlineEdit(previousStatus_)) {
-            needlePointEdit_->Begin(outlines);
-            needlePointEdit_->SetPosition(outlines, CPointIndex(outlineEdit_->GetCurrentOutline(), 0));
-        } else if (IsPunchPointEdit(previousStatus_)) {
-            needlePointEdit_->Begin(outlines);
-            needlePointEdit_->SetPosition(outlines, CPointIndex(punchPointEdit_->GetCurrentOutline(), 0));
+            needlePointEdit_->SetPosition(outlines, at);
         }
         CPoint p;
-        needlePointEdit_->CursorPoint(outlines, programData_->GetStartPoint(), p);
+        needlePointEdit_->CursorPoint(outlines, history_->GetStartPoint(), p);
         cursorPoint_ = p;
-    } else if (programData_->HasData()) {
-        cursorPoint_ = programData_->GetStartPoint();
+    } else if (history_->HasData()) {
+        cursorPoint_ = history_->GetStartPoint();
     } else {
         cursorPoint_ = cursorIn;
     }
@@ -249,10 +269,10 @@ void CProgramEditor::EnterNeedlePointEdit(EStatus newStatus, const CPoint& curso
 
 EErrorCode CProgramEditor::CommitOutlineEdit(EStatus status) {
     COutlineList out;
-    const EErrorCode rc = outlineEdit_->Execute(programData_->GetOutlines(), *machine_, false, out);
+    const EErrorCode rc = outlineEdit_->Execute(history_->GetOutlines(), *machine_, false, out);
     if (rc == err::SUCCESS) {
-        const EErrorCode commit = programData_->CommitOutlines(out, false);
-        if (commit == err::SUCCESS) outlineEdit_->RecordEditStates(*programData_, status);
+        const EErrorCode commit = history_->CommitOutlines(out, false);
+        if (commit == err::SUCCESS) outlineEdit_->RecordEditStates(*history_, status);
         cursorPoint_ = OutlineStartPoint(outlineEdit_->GetCurrentOutline());
         return commit;
     }
@@ -266,18 +286,18 @@ EErrorCode CProgramEditor::CommitOutlineEdit(EStatus status) {
 EErrorCode CProgramEditor::CommitPunchPointEdit(EStatus status) {
     COutlineList out;
     const CPointIndex before = punchPointEdit_->GetPosition();
-    EErrorCode rc = punchPointEdit_->Execute(programData_->GetOutlines(), *machine_, false, out);
+    EErrorCode rc = punchPointEdit_->Execute(history_->GetOutlines(), *machine_, false, out);
     if (rc == err::SUCCESS) {
-        rc = programData_->CommitOutlines(out, false);
+        rc = history_->CommitOutlines(out, false);
         if (rc == err::SUCCESS) {
-            programData_->SetPreviousEditState(status, before, 0);
-            punchPointEdit_->UpdateRange(programData_->GetOutlines());
-            programData_->SetEditState(status, punchPointEdit_->GetPosition(), 0);
+            history_->SetPreviousEditState(status, before, 0);
+            punchPointEdit_->UpdateRange(history_->GetOutlines());
+            history_->SetEditState(status, punchPointEdit_->GetPosition(), 0);
         }
-        const COutlineList& now = programData_->GetOutlines();
+        const COutlineList& now = history_->GetOutlines();
         CPoint p;
-        if (now.empty() || !punchPointEdit_->CursorPoint(now, programData_->GetStartPoint(), p))
-            p = programData_->GetStartPoint();
+        if (now.empty() || !punchPointEdit_->CursorPoint(now, history_->GetStartPoint(), p))
+            p = history_->GetStartPoint();
         cursorPoint_ = p;
         punchPointEdit_->ClearPendingStep();
         return rc;
@@ -289,22 +309,22 @@ EErrorCode CProgramEditor::CommitPunchPointEdit(EStatus status) {
 EErrorCode CProgramEditor::CommitNeedlePointEdit(EStatus status) {
     COutlineList out;
     const CPointIndex before = needlePointEdit_->GetPosition();
-    const EErrorCode rc = needlePointEdit_->Execute(programData_->GetOutlines(), *machine_, false, out);
+    const EErrorCode rc = needlePointEdit_->Execute(history_->GetOutlines(), *machine_, false, out);
     if (rc == err::SUCCESS || rc == err::SUCCESS_DELETE_START_POINT || rc == err::SUCCESS_MOVE_START_POINT) {
         // Only a move takes the start point along; the vector is whatever the last move set (a
         // refused one too), so any other edit leaves it alone. MoveNeedlePoints has checked
         // that the moved start point fits.
-        CPoint movedStart = programData_->GetStartPoint();
+        CPoint movedStart = history_->GetStartPoint();
         if (rc == err::SUCCESS_MOVE_START_POINT) movedStart = movedStart + needlePointEdit_->GetParams().moveVector;
-        const EErrorCode commit = programData_->CommitOutlines(out, rc == err::SUCCESS_DELETE_START_POINT);
+        const EErrorCode commit = history_->CommitOutlines(out, rc == err::SUCCESS_DELETE_START_POINT);
         if (commit == err::SUCCESS) {
-            if (rc == err::SUCCESS_MOVE_START_POINT) programData_->SetStartPoint(movedStart, false);
-            programData_->SetPreviousEditState(status, before, 0);
-            needlePointEdit_->UpdateRange(programData_->GetOutlines());
-            programData_->SetEditState(status, needlePointEdit_->GetPosition(), 0);
+            if (rc == err::SUCCESS_MOVE_START_POINT) history_->SetStartPoint(movedStart, false);
+            history_->SetPreviousEditState(status, before, 0);
+            needlePointEdit_->UpdateRange(history_->GetOutlines());
+            history_->SetEditState(status, needlePointEdit_->GetPosition(), 0);
         }
         CPoint p;
-        needlePointEdit_->CursorPoint(programData_->GetOutlines(), programData_->GetStartPoint(), p);
+        needlePointEdit_->CursorPoint(history_->GetOutlines(), history_->GetStartPoint(), p);
         cursorPoint_ = p;
         needlePointEdit_->ClearPendingStep();
         return commit;
@@ -317,10 +337,10 @@ EErrorCode CProgramEditor::CommitNeedlePointEdit(EStatus status) {
 
 EErrorCode CProgramEditor::UndoRedo(bool undo) {
     if (IsInput(status_)) {
-        const EErrorCode rc = undo ? programData_->Undo() : programData_->Redo();
+        const EErrorCode rc = undo ? history_->Undo() : history_->Redo();
         rubberBand_->Reset();
-        const CEditState st = programData_->GetEditState();
-        const COutlineList& outlines = programData_->GetOutlines();
+        const CEditState st = history_->GetEditState();
+        const COutlineList& outlines = history_->GetOutlines();
         const int insertMode = dataInput_->GetProperty().insertMode;
         const CPointIndex whole = st.position;
         const CPointIndex outlineOnly(st.position.outline, 0);
@@ -330,7 +350,7 @@ EErrorCode CProgramEditor::UndoRedo(bool undo) {
         else if (IsPunchPointEdit(st.status)) cursor = insertMode == INSERT_PUNCH_POINT ? whole : outlineOnly;
         else cursor = insertMode == INSERT_NEEDLE_POINT ? whole : outlineOnly;
         dataInput_->SetCursor(cursor);
-        CPoint anchor = dataInput_->NextInputAnchor(outlines, programData_->GetStartPoint());
+        CPoint anchor = dataInput_->NextInputAnchor(outlines, history_->GetStartPoint());
         machine_->Clamp(anchor);
         RestartRubberBand(status_, anchor);
         return rc;
@@ -338,10 +358,10 @@ EErrorCode CProgramEditor::UndoRedo(bool undo) {
     if (IsOutlineEdit(status_)) {
         EErrorCode rc = err::DONE_NOTHING;
         if (!undo || !outlineEdit_->HasSelection()) {
-            rc = undo ? programData_->Undo() : programData_->Redo();
+            rc = undo ? history_->Undo() : history_->Redo();
             if (rc == err::SUCCESS) {
-                outlineEdit_->UpdateRange(programData_->GetOutlines());
-                outlineEdit_->SetCurrentOutline(programData_->GetEditState().position.outline);
+                outlineEdit_->UpdateRange(history_->GetOutlines());
+                outlineEdit_->SetCurrentOutline(history_->GetEditState().position.outline);
             }
         }
         outlineEdit_->ClearSelection();
@@ -350,12 +370,13 @@ EErrorCode CProgramEditor::UndoRedo(bool undo) {
     if (IsPunchPointEdit(status_)) {
         EErrorCode rc = err::DONE_NOTHING;
         if (!undo || (!punchPointEdit_->HasSelection() && !punchPointEdit_->HasPendingStep())) {
-            rc = undo ? programData_->Undo() : programData_->Redo();
+            rc = undo ? history_->Undo() : history_->Redo();
             if (rc == err::SUCCESS) {
-                const COutlineList& outlines = programData_->GetOutlines();
-                const CEditState st = programData_->GetEditState();
+                const COutlineList& outlines = history_->GetOutlines();
+                const CEditState st = history_->GetEditState();
                 punchPointEdit_->UpdateRange(outlines);
-                const bool whole = (IsInput(st.status) && st.cursorKind == INSERT_PUNCH_POINT) || IsPunchPointEdit(st.status);
+                const bool whole =
+                    (IsInput(st.status) && st.cursorKind == INSERT_PUNCH_POINT) || IsPunchPointEdit(st.status);
                 punchPointEdit_->SetPosition(outlines, whole ? st.position : CPointIndex(st.position.outline, 0));
             }
         }
@@ -366,13 +387,13 @@ EErrorCode CProgramEditor::UndoRedo(bool undo) {
     if (IsNeedlePointEdit(status_)) {
         EErrorCode rc = err::DONE_NOTHING;
         if (!undo || (!needlePointEdit_->HasSelection() && !needlePointEdit_->HasPendingStep())) {
-            rc = undo ? programData_->Undo() : programData_->Redo();
+            rc = undo ? history_->Undo() : history_->Redo();
             if (rc == err::SUCCESS) {
-                const COutlineList& outlines = programData_->GetOutlines();
-                const CEditState st = programData_->GetEditState();
+                const COutlineList& outlines = history_->GetOutlines();
+                const CEditState st = history_->GetEditState();
                 needlePointEdit_->UpdateRange(outlines);
-                const bool whole = (IsInput(st.status) && st.cursorKind == INSERT_NEEDLE_POINT) ||
-                                   st.status >= DELETE_NEEDLEPOINT;
+                const bool whole =
+                    (IsInput(st.status) && st.cursorKind == INSERT_NEEDLE_POINT) || st.status >= DELETE_NEEDLEPOINT;
                 needlePointEdit_->SetPosition(outlines, whole ? st.position : CPointIndex(st.position.outline, 0));
             }
         }
@@ -384,7 +405,7 @@ EErrorCode CProgramEditor::UndoRedo(bool undo) {
 }
 
 void CProgramEditor::DeleteAll() {
-    programData_->DeleteAll();
+    history_->DeleteAll();
     dataInput_->ResetCursor();
 }
 

@@ -1,8 +1,9 @@
-// The engine's facade: one editor that owns the machine, the program data and the edit objects,
+// The engine's facade: one editor that owns the machine, the program history and the edit objects,
 // keeps the editing status and routes every module function to the edit family it belongs to.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,12 @@
 #include "edit/outline_edit.h"
 #include "edit/punch_point_edit.h"
 #include "edit/rubberband.h"
-#include "editor/program_editor_data.h"
+#include "history/program_history.h"
 #include "model/codes.h"
 #include "model/edit_params.h"
 #include "model/machine.h"
 #include "model/outline_list.h"
+#include "qorlib_functions.h"
 
 class CEmbFile;
 class CSewFile;
@@ -46,117 +48,39 @@ struct CMachineLimits {
     int maxFileSize = 0;
 };
 
-// Result of a DXF extraction (outlines, and per-layer lists when asked for).
-struct CDxfExtraction {
-    COutlineList outlines;
-    struct Layer {
-        std::string name;
-        COutlineList outlines;
-    };
-    std::vector<Layer> layers;
-};
-
 class CProgramEditor {
 public:
     explicit CProgramEditor(const CInitParams& params);
     virtual ~CProgramEditor();
 
-    // Settings.
+    // The module functions (qorlib_functions.h), one member each; src/module/ forwards to them.
+#define QORLIB_EDITOR_MEMBER_(result, name, answer, ...) result name(QORLIB_PARAMETERS(__VA_ARGS__));
+#define QORLIB_CONST_EDITOR_MEMBER_(result, name, answer, ...) result name(QORLIB_PARAMETERS(__VA_ARGS__)) const;
+    QORLIB_FUNCTIONS(QORLIB_EDITOR_MEMBER_, QORLIB_CONST_EDITOR_MEMBER_, QORLIB_NONE, QORLIB_NONE)
+#undef QORLIB_EDITOR_MEMBER_
+#undef QORLIB_CONST_EDITOR_MEMBER_
+
+    // Settings in the engine's own terms.
     void UpdateMachine(const CMachineLimits& limits);
-    void SetCheckInRange(bool on) { machine_->SetCheckInRange(on); }
     void SetDefaultOutlineConnection(int connection);
-    void SetForceAppendToEnd(bool on) { forceAppendToEnd_ = on; }
-    void SetSewingProperty(int index, int value);
-    void SetInputProperty(int index, int value);
 
     // Status machine.
     void ChangeStatus(EStatus newStatus, const CPoint& cursorIn, CPoint& cursorOut);
     EStatus GetStatus() const { return status_; }
     EStatus GetPreviousStatus() const { return previousStatus_; }
 
-    // Files.
-    EErrorCode OpenSewFile(const std::string& path);
-    EErrorCode AppendSewFile(const std::string& path, bool insertLeadingSplit);
-    EErrorCode SaveSewFile(const std::string& path);
-    EErrorCode OpenEmbFile(const std::string& path);
-    EErrorCode AppendEmbFile(const std::string& path, bool insertLeadingSplit);
-    EErrorCode SaveEmbFile(const std::string& path, const std::string& model);
-    std::string GetEmbModelName(const std::string& path) const;
-    EErrorCode OpenDxfFile(const std::string& path, const CDxfOptions& options);
+    // The DXF extraction of OpenDxfFile and ExtractDxfDataAsync; perLayer adds the per-layer lists.
     EErrorCode ExtractDxfData(const std::string& path, const CDxfOptions& options, bool perLayer,
                               CDxfExtraction& out) const;
-    std::vector<CDxfLayerInfo> GetDxfLayerInfo(const std::string& path) const;
-    EErrorCode SaveDxfFile(const std::string& path);
 
-    // Read-outs.
-    CProgramEditorData& Data() { return *programData_; }
-    const CProgramEditorData& Data() const { return *programData_; }
+    // The program and the machine.
+    CProgramHistory& History() { return *history_; }
+    const CProgramHistory& History() const { return *history_; }
     const CMachine& Machine() const { return *machine_; }
     int ConnectStep() const { return connectStep_; }
-    std::vector<CNeedlePoint> GetNeedlePoints() const { return programData_->BuildNeedleList(connectStep_); }
-    double GetEstimatedSewingTime(double sewingSpeed, double feedSpeed, double trimTime) const;
 
-    // Program settings and history.
-    void SetStartPoint(const CPoint& p) { programData_->SetStartPoint(p, true); }
-    EErrorCode SetStartPointToBeginning() { return programData_->SetStartPointToBeginning(); }
-    void SetEndCode(int code) { programData_->SetEndCode(code, true); }
-    EErrorCode UndoRedo(bool undo);
-    void DeleteAll();
-
-    // Checks.
-    std::vector<CPoint> GetSmallPitchPoints(int threshold) const;
-    std::vector<CPoint> GetNearbyPunchPoints(int threshold) const;
-    std::vector<CPoint> GetDeviatedPitchPoints(double ratio) const;
-    std::vector<CNeedlePoint> FindCodes(int codeId) const;
-
-    // Input.
+    // Input of a shape whose status is known.
     EErrorCode InputData(EStatus status, const std::vector<CPoint>& points);
-    EErrorCode AddEmptyOutlines();
-
-    // Outline editing.
-    EErrorCode DeleteOutlines(const std::vector<int>& indices);
-    EErrorCode MoveOutlines(const std::vector<int>& indices, const CPoint& vector);
-    EErrorCode BatchMoveOutlines(const std::vector<int>& indices, const std::vector<CPoint>& vectors);
-    EErrorCode RotateOutlines(const std::vector<int>& indices, int centerMode, const CPoint& center, double degrees);
-    EErrorCode CopyOutlines(const std::vector<int>& indices, const CPoint& vector);
-    EErrorCode CutOutlines(const std::vector<int>& indices);
-    EErrorCode PasteOutlines(const CPoint& vector);
-    EErrorCode MirrorMoveOutlines(const std::vector<int>& indices, int axis, const CPoint& start, const CPoint& end);
-    EErrorCode MirrorCopyOutlines(const std::vector<int>& indices, int axis, const CPoint& start, const CPoint& end);
-    EErrorCode OffsetMoveOutlines(const std::vector<int>& indices, int direction, double distance);
-    EErrorCode OffsetCopyOutlines(const std::vector<int>& indices, int direction, double distance, int copies);
-    EErrorCode ScaleOutlines(const std::vector<int>& indices, double scaleX, double scaleY, int centerMode,
-                             const CPoint& center);
-    EErrorCode SetLineType(const std::vector<int>& indices, const CLineType& lineType);
-    EErrorCode SetBackTack(const std::vector<int>& indices, const CBackTack& backTack);
-    EErrorCode SwapOutlines(const std::vector<int>& indices);
-    EErrorCode ChangeConnection(const std::vector<int>& indices, int connection);
-    EErrorCode ConcatOutlines(const std::vector<int>& indices);
-    EErrorCode SortOutlines(const std::vector<int>& indices, int sortType);
-    EErrorCode ReorderOutlines(const std::vector<int>& order);
-    EErrorCode ConvertOutlinesToGuide(const std::vector<int>& indices);
-    EErrorCode ConvertGuideToOutlines(const std::vector<int>& indices);
-    EErrorCode RegenerateSewingPoints(const std::vector<int>& indices);
-    EErrorCode ApplyOptimizedSewingOrder(const std::vector<COrderEntry>& order);
-
-    // Needle points and codes.
-    EErrorCode DeleteNeedlePoints(const std::vector<CPointIndex>& refs);
-    EErrorCode MoveNeedlePoints(const std::vector<CPointIndex>& refs, const CPoint& vector);
-    EErrorCode AddNeedlePoint(const CPointIndex& ref, const CPoint& position);
-    EErrorCode ChangeNeedlePointsAttr(const std::vector<CPointIndex>& refs, int attr, bool baste);
-    EErrorCode ChangeNeedlePointAttr(const CPointIndex& ref, int attr, bool baste);
-    EErrorCode DivideNeedlePoint(const CPointIndex& ref);
-    EErrorCode SetBackTackOnNeedlePoint(const CPointIndex& ref, const CNeedleBackTack& backTack);
-    EErrorCode SetCode(int outlineIndex, int needlePointIndex, int id, int data, int subData);
-    EErrorCode DeleteCode(int outlineIndex, int needlePointIndex, int id, int subData);
-
-    // Punch points.
-    EErrorCode DeletePunchPoints(const std::vector<CPointIndex>& refs);
-    EErrorCode MovePunchPoints(const std::vector<CPointIndex>& refs, const CPoint& vector);
-    EErrorCode AddPunchPoint(const CPointIndex& ref);
-    EErrorCode DividePunchPoint(const CPointIndex& ref);
-    EErrorCode ChangePunchPointsAttr(const std::vector<CPointIndex>& refs, int attr);
-    EErrorCode ChangePunchPointSplineAttr(const CPointIndex& ref, double degrees);
 
     // Edit objects, for the edit families and tests.
     CRubberband& RubberBand() { return *rubberBand_; }
@@ -177,6 +101,11 @@ private:
     void EnterOutlineEdit(EStatus newStatus, const CPoint& cursorIn);
     void EnterPunchPointEdit(EStatus newStatus, const CPoint& cursorIn);
     void EnterNeedlePointEdit(EStatus newStatus, const CPoint& cursorIn);
+    // Where a point edit of the kind (INSERT_PUNCH_POINT or INSERT_NEEDLE_POINT) begins, entered from
+    // another family: after input the insertion cursor (the point itself when input inserts at this
+    // kind of point), after an outline or the other point edit the first point of its outline.
+    // False when the previous status was of this family or of none of them.
+    bool PointEditEntry(int kind, CPointIndex& at) const;
 
     // Input completion and preparation of the next input.
     EErrorCode CompleteInput(EStatus status, bool confirmed, bool stitchInput);
@@ -199,7 +128,7 @@ private:
     EErrorCode ReadSewOutlines(const std::string& path, int maxStitches, COutlineList& outlines, CSewFile& sew) const;
     EErrorCode ReadEmbOutlines(const std::string& path, CEmbFile& emb) const;
 
-    CPoint OutlineStartPoint(int index) const { return programData_->GetOutlineStartPoint(index); }
+    CPoint OutlineStartPoint(int index) const { return history_->GetOutlineStartPoint(index); }
 
     std::unique_ptr<CMachine> machine_;
     std::unique_ptr<CRubberband> rubberBand_;
@@ -211,7 +140,7 @@ private:
     std::unique_ptr<CDataInput> dataInput_;
     std::unique_ptr<COutlineEdit> outlineEdit_;
     std::unique_ptr<CSewingOrderOptimizer> optimizer_;
-    std::unique_ptr<CProgramEditorData> programData_;
+    std::unique_ptr<CProgramHistory> history_;
     std::unique_ptr<CPunchPointEdit> punchPointEdit_;
     std::unique_ptr<CNeedlePointEdit> needlePointEdit_;
     std::unique_ptr<CConfirm> confirm_;  // cursor of the measure and confirm statuses

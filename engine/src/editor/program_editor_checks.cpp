@@ -6,7 +6,7 @@
 
 std::vector<CPoint> CProgramEditor::GetSmallPitchPoints(int threshold) const {
     std::vector<CPoint> out;
-    if (!programData_->HasData()) return out;
+    if (!history_->HasData()) return out;
     const std::vector<CNeedlePoint> list = GetNeedlePoints();
     const int64_t t2 = static_cast<int64_t>(threshold) * threshold;
     for (size_t i = 1; i < list.size(); ++i) {
@@ -20,9 +20,9 @@ std::vector<CPoint> CProgramEditor::GetSmallPitchPoints(int threshold) const {
 
 std::vector<CPoint> CProgramEditor::GetNearbyPunchPoints(int threshold) const {
     std::vector<CPoint> out;
-    if (threshold <= 0 || !programData_->HasData()) return out;
+    if (threshold <= 0 || !history_->HasData()) return out;
     const int64_t t2 = static_cast<int64_t>(threshold) * threshold;
-    for (const COutline& o : programData_->GetOutlines()) {
+    for (const COutline& o : history_->GetOutlines()) {
         const auto& pts = o.punchPoints;
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             const int64_t dx = static_cast<int64_t>(pts[i + 1].x) - pts[i].x;
@@ -36,9 +36,9 @@ std::vector<CPoint> CProgramEditor::GetNearbyPunchPoints(int threshold) const {
 
 std::vector<CPoint> CProgramEditor::GetDeviatedPitchPoints(double ratio) const {
     std::vector<CPoint> out;
-    if (!programData_->HasData()) return out;
+    if (!history_->HasData()) return out;
     const std::vector<CNeedlePoint> list = GetNeedlePoints();
-    const int n = programData_->GetOutlines().Count();
+    const int n = history_->GetOutlines().Count();
     if (list.size() < 2 || n == 0) return out;
     std::vector<double> pitch(list.size(), -1.0);  // -1: excluded
     std::vector<double> sum(static_cast<size_t>(n), 0.0);
@@ -63,7 +63,7 @@ std::vector<CPoint> CProgramEditor::GetDeviatedPitchPoints(double ratio) const {
 
 std::vector<CNeedlePoint> CProgramEditor::FindCodes(int codeId) const {
     std::vector<CNeedlePoint> out;
-    if (!programData_->HasData()) return out;
+    if (!history_->HasData()) return out;
     for (const CNeedlePoint& p : GetNeedlePoints())
         if (p.HasCode(static_cast<ECodeId>(codeId))) out.push_back(p);
     return out;

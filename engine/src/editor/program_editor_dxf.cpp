@@ -27,12 +27,12 @@ EErrorCode CProgramEditor::OpenDxfFile(const std::string& path, const CDxfOption
     EErrorCode rc = ExtractDxfData(path, options, false, extraction);
     if (rc != err::SUCCESS) return rc;
     if (extraction.outlines.empty()) return err::FAIL_NO_STITCH;
-    rc = programData_->GetOutlines().empty() ? programData_->CommitOutlines(extraction.outlines, false)
-                                             : programData_->AppendOutlines(extraction.outlines);
+    rc = history_->GetOutlines().empty() ? history_->CommitOutlines(extraction.outlines, false)
+                                         : history_->AppendOutlines(extraction.outlines);
     if (rc != err::SUCCESS) return rc;
-    const int count = programData_->GetOutlines().Count();
-    programData_->SetPreviousEditState(INPUT_NONE, CPointIndex(-1, 0), 0);
-    programData_->SetEditState(INPUT_NONE, CPointIndex(count, 0), 0);
+    const int count = history_->GetOutlines().Count();
+    history_->SetPreviousEditState(INPUT_NONE, CPointIndex(-1, 0), 0);
+    history_->SetEditState(INPUT_NONE, CPointIndex(count, 0), 0);
     dataInput_->SetCursor(count, 0);
     dataInput_->GetProperty().insertMode = INSERT_OUTLINE;
     return err::SUCCESS;

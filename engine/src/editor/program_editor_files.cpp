@@ -10,22 +10,22 @@
 using namespace prgstatus;
 
 void CProgramEditor::AfterFileOpened(int endCode, const std::string& comment) {
-    const int count = programData_->GetOutlines().Count();
-    programData_->SetPreviousEditState(INPUT_NONE, CPointIndex(-1, 0), 0);
-    programData_->SetEditState(INPUT_NONE, CPointIndex(count, 0), 0);
-    programData_->SetEndCode(endCode & 0xFFFF, false);
-    programData_->SetComment(comment);
+    const int count = history_->GetOutlines().Count();
+    history_->SetPreviousEditState(INPUT_NONE, CPointIndex(-1, 0), 0);
+    history_->SetEditState(INPUT_NONE, CPointIndex(count, 0), 0);
+    history_->SetEndCode(endCode & 0xFFFF, false);
+    history_->SetComment(comment);
     dataInput_->SetCursor(0, 0);
     dataInput_->GetProperty().insertMode = INSERT_OUTLINE;
-    programData_->SetClean();
+    history_->SetClean();
 }
 
 EErrorCode CProgramEditor::ReplaceFromFile(const COutlineList& outlines, const CPoint& startPoint, int endCode,
                                            const std::string& comment) {
     // Refused before the history moves, so that a file too large for it loses no redo entries.
-    if (CProgramEditorData::CountStitches(outlines, startPoint) > programData_->GetStitchCapacity())
+    if (CProgramHistory::CountStitches(outlines, startPoint) > history_->GetStitchCapacity())
         return err::FAIL_NUM_STITCH_OVER;
-    const EErrorCode rc = programData_->ReplaceOutlines(outlines, startPoint);
+    const EErrorCode rc = history_->ReplaceOutlines(outlines, startPoint);
     if (rc != err::SUCCESS) return rc;
     AfterFileOpened(endCode, comment);
     return err::SUCCESS;
@@ -37,11 +37,11 @@ EErrorCode CProgramEditor::AppendConverted(const COutlineList& outlines, bool in
         !list.front().needlePoints.front().HasCode(CNeedlePointCode::SPLIT))
         list.Mut(0).AddCode(0, CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_UP);
     COutlineList combined;
-    if (programData_->HasData()) combined = programData_->GetOutlines();
+    if (history_->HasData()) combined = history_->GetOutlines();
     combined.Append(list);
-    if (CProgramEditorData::CountStitches(combined, programData_->GetStartPoint()) > programData_->GetStitchCapacity())
+    if (CProgramHistory::CountStitches(combined, history_->GetStartPoint()) > history_->GetStitchCapacity())
         return err::FAIL_NUM_STITCH_OVER;
-    return programData_->AppendOutlines(list);
+    return history_->AppendOutlines(list);
 }
 
 // ---------------------------------------------------------------- SEW
@@ -66,7 +66,7 @@ EErrorCode CProgramEditor::OpenSewFile(const std::string& path) {
 EErrorCode CProgramEditor::AppendSewFile(const std::string& path, bool insertLeadingSplit) {
     CSewFile sew;
     COutlineList outlines;
-    const int limit = std::min(programData_->GetRemainingCapacity(), machine_->maxStitches);
+    const int limit = std::min(history_->GetRemainingCapacity(), machine_->maxStitches);
     const EErrorCode rc = ReadSewOutlines(path, limit, outlines, sew);
     if (rc != err::SUCCESS) return rc;
     return AppendConverted(outlines, insertLeadingSplit);
@@ -75,14 +75,14 @@ EErrorCode CProgramEditor::AppendSewFile(const std::string& path, bool insertLea
 EErrorCode CProgramEditor::SaveSewFile(const std::string& path) {
     // The program needle list goes to the writer in pieces as it is built, never whole.
     CSewFile sew;
-    sew.SetComment(programData_->GetComment());
-    sew.SetEndCode(programData_->GetEndCode() & 0xFFFF);
+    sew.SetComment(history_->GetComment());
+    sew.SetEndCode(history_->GetEndCode() & 0xFFFF);
     size_t expected = 1;
-    for (const COutline& o : programData_->GetOutlines()) expected += o.needlePoints.size();
+    for (const COutline& o : history_->GetOutlines()) expected += o.needlePoints.size();
     expected += expected / 16;  // connections and codes
     sew.BeginImage(machine_->maxStitches, machine_->maxPitch, machine_->maxFileSize, expected);
     CNeedleListPieces list([&](const CNeedlePoint* points, size_t count) { sew.AddNeedlePoints(points, count); });
-    programData_->BuildNeedleList(connectStep_, list);
+    history_->BuildNeedleList(connectStep_, list);
     // A list of the start point alone (no outline with needle points) has nothing to sew.
     if (list.size() <= 1) return err::FAIL_NO_STITCH;
     if (list.size() > CSewFile::kMaxNeedleList) return err::FAIL_NUM_STITCH_OVER;
@@ -119,14 +119,14 @@ EErrorCode CProgramEditor::AppendEmbFile(const std::string& path, bool insertLea
 }
 
 EErrorCode CProgramEditor::SaveEmbFile(const std::string& path, const std::string& model) {
-    if (programData_->GetTotalNumStitch() > machine_->maxStitches) return err::FAIL_NUM_STITCH_OVER;
+    if (history_->GetTotalNumStitch() > machine_->maxStitches) return err::FAIL_NUM_STITCH_OVER;
     CEmbFile emb;
-    emb.SetOutlines(programData_->GetOutlines());
-    emb.SetComment(programData_->GetComment());
+    emb.SetOutlines(history_->GetOutlines());
+    emb.SetComment(history_->GetComment());
     emb.SetModelName(model);
-    emb.SetEndCode(programData_->GetEndCode() & 0xFFFF);
+    emb.SetEndCode(history_->GetEndCode() & 0xFFFF);
     emb.SetSewingArea(machine_->Width(), machine_->Height());
-    emb.SetStartPoint(programData_->GetStartPoint());
+    emb.SetStartPoint(history_->GetStartPoint());
     const EErrorCode rc = emb.MakeImage();
     if (rc != err::SUCCESS) return rc;
     return emb.Write(path) ? err::SUCCESS : err::FAIL;

@@ -1,7 +1,36 @@
 // Shape and data input: InputData, completion of an input and the start of the next one.
 #include "editor/program_editor.h"
 
+#include "stitch/outline_build.h"
+
 using namespace prgstatus;
+
+namespace {
+EStatus InputStatusFor(const std::string& type, bool& ok) {
+    ok = true;
+    if (type == "line") return INPUT_LINE;
+    if (type == "curve") return INPUT_SPLINE;
+    if (type == "arc") return INPUT_ARC;
+    if (type == "rectangle") return INPUT_RECTANGLE;
+    if (type == "circle-radius") return INPUT_CIRCLE_RADIUS;
+    if (type == "circle-diameter") return INPUT_CIRCLE_DIAMETER;
+    if (type == "circle-three") return INPUT_CIRCLE_3POINT;
+    if (type == "semicircle") return INPUT_SEMICIRCLE;
+    if (type == "ellipse") return INPUT_ELLIPSE;
+    if (type == "stitch") return INPUT_STITCH;
+    if (type == "feed") return INPUT_FEED;
+    if (type == "baste") return INPUT_BASTE;
+    ok = false;
+    return INPUT_NONE;
+}
+}  // namespace
+
+EErrorCode CProgramEditor::InputData(const std::string& type, const std::vector<CPoint>& points) {
+    bool ok = false;
+    const EStatus status = InputStatusFor(type, ok);
+    if (!ok) return err::DONE_NOTHING;
+    return InputData(status, points);
+}
 
 void CProgramEditor::RestartRubberBand(EStatus status, const CPoint& anchor) {
     rubberBand_->Reset();
@@ -11,7 +40,7 @@ void CProgramEditor::RestartRubberBand(EStatus status, const CPoint& anchor) {
 }
 
 void CProgramEditor::PrepareNextInput(EStatus status) {
-    CPoint anchor = dataInput_->NextInputAnchor(programData_->GetOutlines(), programData_->GetStartPoint());
+    CPoint anchor = dataInput_->NextInputAnchor(history_->GetOutlines(), history_->GetStartPoint());
     machine_->Clamp(anchor);
     cursorPoint_ = anchor;
     RestartRubberBand(status, anchor);
@@ -40,7 +69,8 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
             }
             if (status != INPUT_STITCH) {
                 const int split = dataInput_->GetProperty().splitAutoInsert;
-                if (split == SPLIT_NEEDLE_UP) needles.back().InsertCode(CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_UP);
+                if (split == SPLIT_NEEDLE_UP)
+                    needles.back().InsertCode(CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_UP);
                 else if (split == SPLIT_NEEDLE_DOWN)
                     needles.back().InsertCode(CNeedlePointCode::SPLIT, CNeedlePointCode::NEEDLE_DOWN);
             }
@@ -50,7 +80,8 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
             built.push_back(std::move(o));
         } else {
             COutline o;
-            result = o.Build(points, dataInput_->GetSewingProperty(), *machine_, nullptr, status == INPUT_RECTANGLE);
+            result =
+                BuildOutline(o, points, dataInput_->GetSewingProperty(), *machine_, nullptr, status == INPUT_RECTANGLE);
             if (result != err::SUCCESS) break;
             const int seam = dataInput_->GetProperty().seamMethod;
             if (seam == MULTIPLE_SEAM) result = dataInput_->MakeMultipleSeam(o, *machine_, built);
@@ -62,18 +93,18 @@ EErrorCode CProgramEditor::CompleteInput(EStatus status, bool confirmed, bool st
         CPointIndex recorded;
         int kind = 0;
         const int insertMode = dataInput_->GetProperty().insertMode;
-        result = dataInput_->InsertOutlines(programData_->GetOutlines(), built, *machine_, confirmed, next, recorded, kind);
+        result = dataInput_->InsertOutlines(history_->GetOutlines(), built, *machine_, confirmed, next, recorded, kind);
         if (err::IsConfirm(result)) return result;
         if (result != err::SUCCESS) break;
-        result = programData_->CommitOutlines(next, false);
+        result = history_->CommitOutlines(next, false);
         if (result != err::SUCCESS) {
             dataInput_->RestoreCursor();
             dataInput_->GetProperty().insertMode = insertMode;
             break;
         }
-        const COutlineList& now = programData_->GetOutlines();
-        programData_->SetPreviousEditState(status, recorded, kind);
-        programData_->SetEditState(status, dataInput_->InsertionCursor(now), kind);
+        const COutlineList& now = history_->GetOutlines();
+        history_->SetPreviousEditState(status, recorded, kind);
+        history_->SetEditState(status, dataInput_->InsertionCursor(now), kind);
         if (dataInput_->GetProperty().cursorMoveMethod == SNAP_TO_NEEDLE_POINT)
             needlePointEdit_->SetPosition(now, dataInput_->SnapCursor(now));
     } while (false);
@@ -100,5 +131,5 @@ EErrorCode CProgramEditor::AddEmptyOutlines() {
     COutlineList two;
     two.push_back(COutline());
     two.push_back(COutline());
-    return programData_->AppendOutlines(two);
+    return history_->AppendOutlines(two);
 }

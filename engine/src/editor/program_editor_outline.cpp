@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "editor/program_editor.h"
+#include "geometry/outline_geometry.h"
+#include "stitch/outline_build.h"
 
 using namespace prgstatus;
 
 EErrorCode CProgramEditor::RunOutlineEdit(EStatus status, const std::vector<int>& indices) {
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     return CommitOutlineEdit(status);
 }
 
@@ -21,20 +23,20 @@ void Enter(CProgramEditor& editor, EStatus status) {
 
 EErrorCode CProgramEditor::DeleteOutlines(const std::vector<int>& indices) {
     Enter(*this, DELETE_OUTLINE);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     return CommitOutlineEdit(DELETE_OUTLINE);
 }
 
 EErrorCode CProgramEditor::MoveOutlines(const std::vector<int>& indices, const CPoint& vector) {
     Enter(*this, MOVE_OUTLINE);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetMoveVector(vector);
     return CommitOutlineEdit(MOVE_OUTLINE);
 }
 
 EErrorCode CProgramEditor::CopyOutlines(const std::vector<int>& indices, const CPoint& vector) {
     Enter(*this, COPY);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetMoveVector(vector);
     return CommitOutlineEdit(COPY);
 }
@@ -42,7 +44,7 @@ EErrorCode CProgramEditor::CopyOutlines(const std::vector<int>& indices, const C
 EErrorCode CProgramEditor::RotateOutlines(const std::vector<int>& indices, int centerMode, const CPoint& center,
                                           double degrees) {
     Enter(*this, ROTATE);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetRotateAngle(degrees);
     outlineEdit_->SetCenterMode(centerMode);
     if (centerMode == CENTER_SPECIFIED_POINT) outlineEdit_->SetCenterPoint(center);
@@ -52,7 +54,7 @@ EErrorCode CProgramEditor::RotateOutlines(const std::vector<int>& indices, int c
 EErrorCode CProgramEditor::MirrorMoveOutlines(const std::vector<int>& indices, int axis, const CPoint& start,
                                               const CPoint& end) {
     Enter(*this, MIRROR_MOVE);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetMirrorAxis(axis);
     if (axis == SPECIFIED_AXIS) outlineEdit_->SetAxisPoints(start, end);
     return CommitOutlineEdit(MIRROR_MOVE);
@@ -61,7 +63,7 @@ EErrorCode CProgramEditor::MirrorMoveOutlines(const std::vector<int>& indices, i
 EErrorCode CProgramEditor::MirrorCopyOutlines(const std::vector<int>& indices, int axis, const CPoint& start,
                                               const CPoint& end) {
     Enter(*this, MIRROR_COPY);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetMirrorAxis(axis);
     if (axis == SPECIFIED_AXIS) outlineEdit_->SetAxisPoints(start, end);
     return CommitOutlineEdit(MIRROR_COPY);
@@ -69,7 +71,7 @@ EErrorCode CProgramEditor::MirrorCopyOutlines(const std::vector<int>& indices, i
 
 EErrorCode CProgramEditor::OffsetMoveOutlines(const std::vector<int>& indices, int direction, double distance) {
     Enter(*this, OFFSET_MOVE);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetOffsetDirection(direction);
     outlineEdit_->SetOffsetDistance(distance);
     return CommitOutlineEdit(OFFSET_MOVE);
@@ -78,7 +80,7 @@ EErrorCode CProgramEditor::OffsetMoveOutlines(const std::vector<int>& indices, i
 EErrorCode CProgramEditor::OffsetCopyOutlines(const std::vector<int>& indices, int direction, double distance,
                                               int copies) {
     Enter(*this, OFFSET_COPY);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetOffsetDirection(direction);
     outlineEdit_->SetOffsetDistance(distance);
     outlineEdit_->SetNumCopies(copies);
@@ -88,7 +90,7 @@ EErrorCode CProgramEditor::OffsetCopyOutlines(const std::vector<int>& indices, i
 EErrorCode CProgramEditor::ScaleOutlines(const std::vector<int>& indices, double scaleX, double scaleY, int centerMode,
                                          const CPoint& center) {
     Enter(*this, SCALE);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetScale(scaleX, scaleY);
     outlineEdit_->SetCenterMode(centerMode);
     if (centerMode == CENTER_SPECIFIED_POINT) outlineEdit_->SetCenterPoint(center);
@@ -97,14 +99,14 @@ EErrorCode CProgramEditor::ScaleOutlines(const std::vector<int>& indices, double
 
 EErrorCode CProgramEditor::SetLineType(const std::vector<int>& indices, const CLineType& lineType) {
     Enter(*this, EDIT_LINE_TYPE);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetLineType(lineType);
     return CommitOutlineEdit(EDIT_LINE_TYPE);
 }
 
 EErrorCode CProgramEditor::SetBackTack(const std::vector<int>& indices, const CBackTack& backTack) {
     Enter(*this, ADD_BACKTACK);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetBackTack(backTack);
     return CommitOutlineEdit(ADD_BACKTACK);
 }
@@ -116,7 +118,7 @@ EErrorCode CProgramEditor::SwapOutlines(const std::vector<int>& indices) {
 
 EErrorCode CProgramEditor::ChangeConnection(const std::vector<int>& indices, int connection) {
     Enter(*this, EDIT_OUTLINE_CONNECTION);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetConnectionType(connection);
     return CommitOutlineEdit(EDIT_OUTLINE_CONNECTION);
 }
@@ -128,7 +130,7 @@ EErrorCode CProgramEditor::ConcatOutlines(const std::vector<int>& indices) {
 
 EErrorCode CProgramEditor::SortOutlines(const std::vector<int>& indices, int sortType) {
     Enter(*this, SORT_OUTLINE);
-    outlineEdit_->SetSelection(indices, programData_->GetOutlines());
+    outlineEdit_->SetSelection(indices, history_->GetOutlines());
     outlineEdit_->SetSortType(sortType);
     return CommitOutlineEdit(SORT_OUTLINE);
 }
@@ -137,7 +139,7 @@ EErrorCode CProgramEditor::SortOutlines(const std::vector<int>& indices, int sor
 
 EErrorCode CProgramEditor::CutOutlines(const std::vector<int>& indices) {
     if (indices.empty()) return err::DONE_NOTHING;
-    const COutlineList& outlines = programData_->GetOutlines();
+    const COutlineList& outlines = history_->GetOutlines();
     COutlineList copies;
     std::vector<int> taken;
     for (int i : indices) {
@@ -154,48 +156,48 @@ EErrorCode CProgramEditor::CutOutlines(const std::vector<int>& indices) {
 
 EErrorCode CProgramEditor::PasteOutlines(const CPoint& vector) {
     if (clipboard_.empty()) return err::DONE_NOTHING;
-    COutlineList result = programData_->GetOutlines();
+    COutlineList result = history_->GetOutlines();
     for (const COutline& o : clipboard_) {
         COutline copy(o);
-        const EErrorCode rc = copy.Move(vector, *machine_);
+        const EErrorCode rc = MoveOutline(copy, vector, *machine_);
         if (rc != err::SUCCESS) return rc;
         result.push_back(std::move(copy));
     }
-    const EErrorCode rc = programData_->CommitOutlines(result, false);
+    const EErrorCode rc = history_->CommitOutlines(result, false);
     if (rc != err::SUCCESS) return rc;
-    outlineEdit_->RecordEditStates(*programData_, status_);
+    outlineEdit_->RecordEditStates(*history_, status_);
     return err::SUCCESS;
 }
 
 EErrorCode CProgramEditor::BatchMoveOutlines(const std::vector<int>& indices, const std::vector<CPoint>& vectors) {
     if (indices.empty() || vectors.empty() || indices.size() != vectors.size()) return err::FAIL_INVALID_ARG;
-    COutlineList result = programData_->GetOutlines();
+    COutlineList result = history_->GetOutlines();
     for (size_t k = 0; k < indices.size(); ++k) {
         const int i = indices[k];
         if (i < 0 || i >= result.Count()) return err::FAIL;
-        const EErrorCode rc = result.Mut(static_cast<size_t>(i)).Move(vectors[k], *machine_);
+        const EErrorCode rc = MoveOutline(result.Mut(static_cast<size_t>(i)), vectors[k], *machine_);
         if (rc != err::SUCCESS) return rc;
     }
-    const EErrorCode rc = programData_->CommitOutlines(result, false);
-    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(programData_->GetOutlines());
+    const EErrorCode rc = history_->CommitOutlines(result, false);
+    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(history_->GetOutlines());
     return rc;
 }
 
 EErrorCode CProgramEditor::ReorderOutlines(const std::vector<int>& order) {
-    const EErrorCode rc = programData_->ReorderOutlines(order);
-    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(programData_->GetOutlines());
+    const EErrorCode rc = history_->ReorderOutlines(order);
+    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(history_->GetOutlines());
     return rc;
 }
 
 EErrorCode CProgramEditor::ConvertOutlinesToGuide(const std::vector<int>& indices) {
-    if (programData_->GetOutlines().empty() || indices.empty()) return err::DONE_NOTHING;
+    if (history_->GetOutlines().empty() || indices.empty()) return err::DONE_NOTHING;
     // The status change comes first: leaving an input may complete it and change the list.
     Enter(*this, EDIT_LINE_TYPE);
-    COutlineList result = programData_->GetOutlines();
+    COutlineList result = history_->GetOutlines();
     for (int i : indices)
         if (i >= 0 && i < result.Count()) result.Mut(static_cast<size_t>(i)).ClearNeedlePoints();
-    const EErrorCode rc = programData_->CommitOutlines(result, false);
-    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(programData_->GetOutlines());
+    const EErrorCode rc = history_->CommitOutlines(result, false);
+    if (rc == err::SUCCESS) outlineEdit_->UpdateRange(history_->GetOutlines());
     return rc;
 }
 
@@ -227,7 +229,7 @@ EErrorCode GenerateListed(const COutlineList& outlines, const std::vector<int>& 
         if (regenerate ? o.type != COutline::TYPE_OUTLINE : !o.needlePoints.empty()) continue;
         COutline copy = regenerate ? WithoutNeedlePoints(o) : COutline(o);
         const CSewingProperty property = copy.sewingProperty;
-        const EErrorCode rc = copy.ApplyLineType(property, nullptr, false, machine);
+        const EErrorCode rc = ApplyLineType(copy, property, nullptr, false, machine);
         if (err::IsFailure(rc)) return rc;
         if (rc != err::SUCCESS) continue;
         result.Set(static_cast<size_t>(i), std::move(copy));
@@ -238,7 +240,7 @@ EErrorCode GenerateListed(const COutlineList& outlines, const std::vector<int>& 
 
 // Converts guides (or regenerates outlines) and commits under EDIT_LINE_TYPE.
 EErrorCode GenerateStitchesFor(CProgramEditor& editor, const std::vector<int>& indices, bool regenerate) {
-    CProgramEditorData& data = editor.Data();
+    CProgramHistory& data = editor.History();
     if (data.GetOutlines().empty() || indices.empty()) return err::DONE_NOTHING;
     COutlineList result;
     bool changed = false;
@@ -268,5 +270,6 @@ EErrorCode CProgramEditor::RegenerateSewingPoints(const std::vector<int>& indice
 }
 
 EErrorCode CProgramEditor::ApplyOptimizedSewingOrder(const std::vector<COrderEntry>& order) {
+    if (static_cast<int>(order.size()) != history_->GetOutlines().Count()) return err::FAIL;
     return optimizer_->Apply(order);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "file/file_io.h"
+#include "geometry/outline_geometry.h"
 #include "model/outline.h"
 
 namespace {
@@ -57,10 +58,12 @@ constexpr uint8_t kRunStitch = 32;
 constexpr uint16_t kFeedMarker = 0x6666;
 constexpr uint16_t kStitchMarker = 0xFFFF;
 
+// clang-format off
 constexpr uint8_t kConstantTable[48] = {
     0x19, 0x19, 0x19, 0x00, 0x00, 0x3f, 0x3f, 0x00, 0x00, 0x3f, 0x00, 0x3f, 0x00, 0x3f, 0x00, 0x00,
     0x32, 0x32, 0x32, 0x32, 0x00, 0x32, 0x32, 0x32, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2a, 0x2a, 0x00,
     0x00, 0x2a, 0x00, 0x2a, 0x00, 0x2a, 0x00, 0x00, 0x2a, 0x2a, 0x2a, 0x2a, 0x00, 0x11, 0x11, 0x11};
+// clang-format on
 
 // ---------------------------------------------------------------- little-endian access
 
@@ -113,7 +116,8 @@ inline long long RoundNear(double v) {
 // numbers, for which the product is exact and needs no rounding.
 class CScale {
 public:
-    explicit CScale(double k) : k_(k), whole_(k == std::floor(k) && std::fabs(k) <= 1024.0), ik_(static_cast<long long>(k)) {}
+    explicit CScale(double k)
+        : k_(k), whole_(k == std::floor(k) && std::fabs(k) <= 1024.0), ik_(static_cast<long long>(k)) {}
     long long operator()(long long v) const {
         if (!whole_) return RoundSat(static_cast<double>(v) * k_);
         const long long r = v * ik_;
@@ -152,7 +156,8 @@ double SelectUnit(int width, int height) {
 // A fixed buffer that hands out zeroed space and refuses to grow.
 class CBlock {
 public:
-    explicit CBlock(size_t capacity) : data_(new (std::nothrow) uint8_t[capacity ? capacity : 1]), capacity_(capacity) {}
+    explicit CBlock(size_t capacity)
+        : data_(new (std::nothrow) uint8_t[capacity ? capacity : 1]), capacity_(capacity) {}
     bool Ok() const { return data_ != nullptr; }
     size_t Size() const { return size_; }
     const uint8_t* Data() const { return data_.get(); }
@@ -384,7 +389,8 @@ private:
                 prevAttr = CPunchPoint::ATTR_NONE;
                 continue;
             }
-            if (p.attr != CPunchPoint::LINE && p.attr != CPunchPoint::SPLINE && p.attr != CPunchPoint::ARC) return Fail();
+            if (p.attr != CPunchPoint::LINE && p.attr != CPunchPoint::SPLINE && p.attr != CPunchPoint::ARC)
+                return Fail();
             if (p.attr != prevAttr) {
                 CloseGroup(g);
                 if (p.attr == CPunchPoint::LINE) {
@@ -499,10 +505,22 @@ private:
         PutU16(h + 12, 1);
         const uint16_t data = static_cast<uint16_t>(c.data);
         switch (c.id) {
-            case Code::TRIM: h[3] = 1; h[5] = static_cast<uint8_t>(data); break;
-            case Code::SLOW_SPEED: h[3] = 3; h[7] = static_cast<uint8_t>(data); break;
-            case Code::SPLIT: h[3] = 5; h[5] = static_cast<uint8_t>(data); break;
-            case Code::TENSION: h[3] = 6; PutU16(h + 5, data); break;
+            case Code::TRIM:
+                h[3] = 1;
+                h[5] = static_cast<uint8_t>(data);
+                break;
+            case Code::SLOW_SPEED:
+                h[3] = 3;
+                h[7] = static_cast<uint8_t>(data);
+                break;
+            case Code::SPLIT:
+                h[3] = 5;
+                h[5] = static_cast<uint8_t>(data);
+                break;
+            case Code::TENSION:
+                h[3] = 6;
+                PutU16(h + 5, data);
+                break;
             case Code::THICKNESS_DETECT:
                 h[3] = 7;
                 PutU16(h + 5, data);
@@ -516,9 +534,21 @@ private:
                 h[9] = static_cast<uint8_t>(data & 31);
                 h[10] = (data & 64) ? 1 : 0;
                 break;
-            case Code::TENSION_LEGACY: h[3] = 15; h[8] = 8; h[10] = static_cast<uint8_t>(data); break;
-            case Code::PRESS_HEIGHT: h[3] = 15; h[8] = 9; h[10] = static_cast<uint8_t>(data); break;
-            case Code::SEWING_SPEED: h[3] = 15; h[8] = 10; h[10] = static_cast<uint8_t>(data); break;
+            case Code::TENSION_LEGACY:
+                h[3] = 15;
+                h[8] = 8;
+                h[10] = static_cast<uint8_t>(data);
+                break;
+            case Code::PRESS_HEIGHT:
+                h[3] = 15;
+                h[8] = 9;
+                h[10] = static_cast<uint8_t>(data);
+                break;
+            case Code::SEWING_SPEED:
+                h[3] = 15;
+                h[8] = 10;
+                h[10] = static_cast<uint8_t>(data);
+                break;
             case Code::OPTION_OUT3:
                 h[3] = 15;
                 h[5] = (data & 1) ? 1 : 0;
@@ -776,11 +806,26 @@ public:
 
         bool ok = true;
         switch (U16(prop + 22)) {
-            case 1: o.subType = COutline::SUBTYPE_POLYLINE_CLOSE; ok = ReadPolyline(g, end, o); break;
-            case 2: o.subType = COutline::SUBTYPE_POLYLINE_OPEN; ok = ReadPolyline(g, end, o); break;
-            case 3: o.subType = COutline::SUBTYPE_CIRCLE; ok = ReadCircle(g, end, prop, hasNeedleData, o); break;
-            case 30: o.subType = COutline::SUBTYPE_CIRCLE3; ok = ReadCircle(g, end, prop, hasNeedleData, o); break;
-            case 4: o.subType = COutline::SUBTYPE_ELLIPSE; ok = ReadEllipse(g, end, o); break;
+            case 1:
+                o.subType = COutline::SUBTYPE_POLYLINE_CLOSE;
+                ok = ReadPolyline(g, end, o);
+                break;
+            case 2:
+                o.subType = COutline::SUBTYPE_POLYLINE_OPEN;
+                ok = ReadPolyline(g, end, o);
+                break;
+            case 3:
+                o.subType = COutline::SUBTYPE_CIRCLE;
+                ok = ReadCircle(g, end, prop, hasNeedleData, o);
+                break;
+            case 30:
+                o.subType = COutline::SUBTYPE_CIRCLE3;
+                ok = ReadCircle(g, end, prop, hasNeedleData, o);
+                break;
+            case 4:
+                o.subType = COutline::SUBTYPE_ELLIPSE;
+                ok = ReadEllipse(g, end, o);
+                break;
             default: ok = false; break;
         }
         if (!ok) return;
@@ -921,8 +966,7 @@ private:
                     if (i == 0) {
                         if (pts.empty() || pts.back().attr == CPunchPoint::SPLINE)
                             pts.emplace_back(p.x, p.y, CPunchPoint::ATTR_NONE, t.x, t.y);
-                        else
-                            pts.back().SetTangent(t.x, t.y);
+                        else pts.back().SetTangent(t.x, t.y);
                     } else {
                         pts.emplace_back(p.x, p.y, CPunchPoint::SPLINE, t.x, t.y);
                     }
@@ -938,8 +982,7 @@ private:
         return true;
     }
 
-    bool ReadCircle(const uint8_t* g, const uint8_t* end, const uint8_t* prop, bool hasNeedleData,
-                    COutline& o) const {
+    bool ReadCircle(const uint8_t* g, const uint8_t* end, const uint8_t* prop, bool hasNeedleData, COutline& o) const {
         if (g >= end || g[0] != kGroupCircle) return false;
         size_t count = 0;
         const uint8_t* s = GroupSlots(g, end, count);
@@ -1017,7 +1060,7 @@ private:
 // points with their mask and the range check.
 EErrorCode CompleteOutline(COutline& o, std::vector<CNeedlePoint>&& points, const CMachine& machine) {
     if (o.type == COutline::TYPE_OUTLINE && !o.punchPoints.empty()) {
-        const EErrorCode rc = o.UpdateOutlineMask();
+        const EErrorCode rc = UpdateOutlineMask(o);
         if (rc != err::SUCCESS) return rc;
     }
     const long long limit = machine.maxPitch;
@@ -1128,7 +1171,8 @@ EErrorCode CEmbFile::ToOutlines(const CMachine& machine) {
 
     const CImageReader reader(image_.data(), factor_, origin_);
     const uint64_t blockEnd = static_cast<uint64_t>(outlineBlockOffset_) + outlineBlockSize_;
-    const uint64_t stitchEnd = std::min<uint64_t>(static_cast<uint64_t>(stitchBlockOffset_) + stitchBlockSize_, imageSize_);
+    const uint64_t stitchEnd =
+        std::min<uint64_t>(static_cast<uint64_t>(stitchBlockOffset_) + stitchBlockSize_, imageSize_);
     COutlineList list;
     CPendingCodes pending;
     std::vector<CNeedlePoint> points;

@@ -70,8 +70,8 @@ private:
 
     std::string comment_;
     std::string modelName_;
-    double unit_ = 0.05;    // EMB unit in millimetres
-    double factor_ = 1.0;   // engine units to EMB units (writing) or EMB units to engine units (reading)
+    double unit_ = 0.05;   // EMB unit in millimetres
+    double factor_ = 1.0;  // engine units to EMB units (writing) or EMB units to engine units (reading)
     int areaWidth_ = 0;
     int areaHeight_ = 0;
     CPoint origin_;

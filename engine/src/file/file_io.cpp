@@ -1,10 +1,10 @@
 #include "file/file_io.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 // The whole file moves in one read or one write call where the system allows it: the module's
 // in-memory file system then copies the bytes once instead of growing the file piece by piece.

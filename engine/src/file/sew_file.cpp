@@ -174,7 +174,8 @@ inline CRecordOut PutAxis(CRecordOut w, long long d, uint8_t axis, uint8_t first
     while (high > 0) {
         // A move beyond 255 high parts takes several high records; their sum is the move.
         const unsigned long long part = std::min<unsigned long long>(high, 255);
-        w = Put(w, static_cast<uint8_t>((isFirst ? first : further) | axis | sign | kHighPart), static_cast<uint8_t>(part));
+        w = Put(w, static_cast<uint8_t>((isFirst ? first : further) | axis | sign | kHighPart),
+                static_cast<uint8_t>(part));
         isFirst = false;
         high -= part;
     }
@@ -247,8 +248,8 @@ CRecordOut PutCodesChecked(std::vector<uint8_t>& image, CRecordOut w, size_t sta
 }
 
 // Any point's records, with the room they take.
-CRecordOut PutPointChecked(std::vector<uint8_t>& image, CRecordOut w, size_t start, const CNeedlePoint& p,
-                           long long dx, long long dy, uint8_t first, uint8_t further, size_t limit) {
+CRecordOut PutPointChecked(std::vector<uint8_t>& image, CRecordOut w, size_t start, const CNeedlePoint& p, long long dx,
+                           long long dy, uint8_t first, uint8_t further, size_t limit) {
     w = GrowRecords(image, w, start, 2 * (AxisRecords(dx) + AxisRecords(dy)) + CodeBytes(p), limit);
     if (w.full) return w;
     w = PutMove(w, dx, dy, first, further);

@@ -148,9 +148,16 @@ void ArcBounds(const CPoint& p0, const CPoint& p1, const CPoint& p2, CRect& out)
     // Axis directions 0: right, 1: top, 2: left, 3: bottom; the first one after a's quadrant.
     int first = 0;
     double firstAngle = kTwoPi;
-    if (alpha < kHalfPi) { first = 1; firstAngle = kHalfPi; }
-    else if (alpha < kPi) { first = 2; firstAngle = kPi; }
-    else if (alpha < 1.5 * kPi) { first = 3; firstAngle = 1.5 * kPi; }
+    if (alpha < kHalfPi) {
+        first = 1;
+        firstAngle = kHalfPi;
+    } else if (alpha < kPi) {
+        first = 2;
+        firstAngle = kPi;
+    } else if (alpha < 1.5 * kPi) {
+        first = 3;
+        firstAngle = 1.5 * kPi;
+    }
     bool inside[4] = {false, false, false, false};
     double rel = firstAngle - alpha;
     for (int k = 0; k < 4; ++k, rel += kHalfPi) inside[(first + k) % 4] = rel < sweep;

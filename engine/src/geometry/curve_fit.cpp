@@ -79,7 +79,8 @@ double SquaredDistanceNear(const Eval& eval, const CPointD& q, double t, double 
 // point of either lies within tolerance of the other, the curve being moved by the rounding of the
 // two ends (blended along the piece).
 bool Follows(const CPiecewiseCurve& curve, size_t piece, const CNode& a, const CNode& b, double tolerance) {
-    const CSplineCoefficients seg = SplineSegmentCoefficients(Punch(a, CPunchPoint::SPLINE), Punch(b, CPunchPoint::SPLINE));
+    const CSplineCoefficients seg =
+        SplineSegmentCoefficients(Punch(a, CPunchPoint::SPLINE), Punch(b, CPunchPoint::SPLINE));
     const CPointD ea = CPointD(a.grid) - a.exact;
     const CPointD eb = CPointD(b.grid) - b.exact;
     const double span = b.t - a.t;

@@ -16,7 +16,8 @@ EErrorCode SamplePolyline(const std::vector<CPunchPoint>& points, double pitch, 
             }
             case CPunchPoint::ARC:
                 if (i + 2 < n && points[i + 2].attr == CPunchPoint::ARC) {
-                    const EErrorCode rc = SampleArc(points[i], points[i + 1], points[i + 2], pitch, mode, maxPoints, out);
+                    const EErrorCode rc =
+                        SampleArc(points[i], points[i + 1], points[i + 2], pitch, mode, maxPoints, out);
                     if (rc != err::SUCCESS) return rc;
                     i += 2;
                 } else {

@@ -59,8 +59,10 @@ EErrorCode SampleEllipse(const std::vector<CPunchPoint>& points, double pitch, b
             steps.Next(t);
         }
         int dx = 0, dy = 0;
-        if (!RoundCoordClear(aCos * steps.Cos() - bSin * steps.Sin(), sizeX * steps.Error() + EvaluationSlack(sizeX), dx) ||
-            !RoundCoordClear(aSin * steps.Cos() + bCos * steps.Sin(), sizeY * steps.Error() + EvaluationSlack(sizeY), dy)) {
+        if (!RoundCoordClear(aCos * steps.Cos() - bSin * steps.Sin(), sizeX * steps.Error() + EvaluationSlack(sizeX),
+                             dx) ||
+            !RoundCoordClear(aSin * steps.Cos() + bCos * steps.Sin(), sizeY * steps.Error() + EvaluationSlack(sizeY),
+                             dy)) {
             const double ct = std::cos(t);
             const double st = std::sin(t);
             dx = RoundCoord(aCos * ct - bSin * st);

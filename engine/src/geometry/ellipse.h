@@ -19,9 +19,9 @@ EErrorCode EllipseParameters(const std::vector<CPunchPoint>& points, CEllipsePar
 // Ramanujan's second approximation; 0 unless both semi-axes exceed 1.
 double EllipseCircumference(const CEllipseParameters& p);
 // Samples round the ellipse from A back to A in (circumference / pitch) - 1 equal parameter steps,
-// skipping samples within 2 units (per axis) of the last one kept; appended to out. Fewer than three points are appended
-// unchanged. FAIL for bad parameters, FAIL_TOO_SMALL_OUTLINE below 4 samples, FAIL_INVALID_ARG for a
-// pitch that is not positive, FAIL_NUM_STITCH_OVER for an absurd sample count.
+// skipping samples within 2 units (per axis) of the last one kept; appended to out. Fewer than three points are
+// appended unchanged. FAIL for bad parameters, FAIL_TOO_SMALL_OUTLINE below 4 samples, FAIL_INVALID_ARG for a pitch
+// that is not positive, FAIL_NUM_STITCH_OVER for an absurd sample count.
 template <class P>
 EErrorCode SampleEllipse(const std::vector<CPunchPoint>& points, double pitch, bool counterClockwise,
                          std::vector<P>& out);

@@ -33,7 +33,9 @@ double NormalizeAngleOutside(double phi) {
 
 double Angle(const CPointD& a, const CPointD& b) { return NormalizeAngle(std::atan2(b.y - a.y, b.x - a.x)); }
 
-double AngleAt(const CPointD& a, const CPointD& b, const CPointD& c) { return NormalizeAngle(Angle(b, c) - Angle(b, a)); }
+double AngleAt(const CPointD& a, const CPointD& b, const CPointD& c) {
+    return NormalizeAngle(Angle(b, c) - Angle(b, a));
+}
 
 double FoldAngle(double phi) { return phi > kPi ? kTwoPi - phi : phi; }
 
@@ -109,8 +111,8 @@ EErrorCode Circumcircle(const CPointD& p0, const CPointD& p1, const CPointD& p2,
     const CPointD m01((p0.x + p1.x) / 2.0, (p0.y + p1.y) / 2.0);
     const CPointD m12((p1.x + p2.x) / 2.0, (p1.y + p2.y) / 2.0);
     CPointD c;
-    const EErrorCode rc = IntersectLines(RotateQuarter(m01, p0, 1), RotateQuarter(m01, p1, 1), RotateQuarter(m12, p1, 1),
-                                         RotateQuarter(m12, p2, 1), c);
+    const EErrorCode rc = IntersectLines(RotateQuarter(m01, p0, 1), RotateQuarter(m01, p1, 1),
+                                         RotateQuarter(m12, p1, 1), RotateQuarter(m12, p2, 1), c);
     if (rc != err::SUCCESS) return rc;
     centre = c;
     radius = Distance(p0, c);
@@ -192,7 +194,8 @@ void RotatePoint(const CPointD& centre, double phi, CPoint& p) {
 void RotatePunchPoint(const CPointD& centre, double phi, CPunchPoint& pp) {
     RotatePoint(centre, phi, pp);
     if (pp.HasTangent()) {
-        const double psi = NormalizeAngle(std::atan2(static_cast<double>(pp.tangentY), static_cast<double>(pp.tangentX)) + phi);
+        const double psi =
+            NormalizeAngle(std::atan2(static_cast<double>(pp.tangentY), static_cast<double>(pp.tangentX)) + phi);
         pp.SetTangent(TruncCoord(kTangentLength * std::cos(psi)), TruncCoord(kTangentLength * std::sin(psi)));
     }
 }

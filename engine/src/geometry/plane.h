@@ -9,7 +9,6 @@
 
 #include "model/codes.h"
 #include "model/needle_point.h"
-#include "model/outline.h"  // EOffsetDirection
 #include "model/punch_point.h"
 #include "model/types.h"
 
@@ -113,7 +112,9 @@ CPointD RotateQuarter(const CPointD& c, const CPointD& p, int k);
 // c + (p - c) turned by phi.
 CPointD RotateAbout(const CPointD& p, const CPointD& c, double phi);
 // c + r (cos phi, sin phi).
-inline CPointD Polar(const CPointD& c, double r, double phi) { return {c.x + r * std::cos(phi), c.y + r * std::sin(phi)}; }
+inline CPointD Polar(const CPointD& c, double r, double phi) {
+    return {c.x + r * std::cos(phi), c.y + r * std::sin(phi)};
+}
 // The point at distance len from a toward b; a itself when a and b are closer than 0.01.
 CPointD PointTowards(const CPointD& a, const CPointD& b, double len);
 // Foot of p on the line ab; *inside tells whether it lies within the segment.

@@ -115,8 +115,7 @@ EErrorCode JoinArcArc(const CPointD& a0, const CPointD& a1, const CPointD& a2, c
     } else {
         const double d = ArcTangentAngle(b0, b1, b2, true) - ArcTangentAngle(a0, a1, a2, false);
         double di[2];
-        for (int i = 0; i < 2; ++i)
-            di[i] = ArcTangentAngle(x[i], b1, b2, true) - ArcTangentAngle(a0, a1, x[i], false);
+        for (int i = 0; i < 2; ++i) di[i] = ArcTangentAngle(x[i], b1, b2, true) - ArcTangentAngle(a0, a1, x[i], false);
         win = PreferFirst(d, di[0], di[1]) ? 0 : 1;
     }
     out = RoundPoint(x[win]);
@@ -211,7 +210,8 @@ void OffsetOneSegment(const std::vector<CPunchPoint>& seg, double d, int side, s
             if (seg.size() < 3) break;
             CPoint q0 = seg[0].Position(), q1 = seg[1].Position(), q2 = seg[2].Position();
             if (OffsetArc(d, side, false, q0, q1, q2) != err::SUCCESS) break;
-            off = {CPunchPoint(q0, CPunchPoint::ARC), CPunchPoint(q1, CPunchPoint::ARC), CPunchPoint(q2, CPunchPoint::ARC)};
+            off = {CPunchPoint(q0, CPunchPoint::ARC), CPunchPoint(q1, CPunchPoint::ARC),
+                   CPunchPoint(q2, CPunchPoint::ARC)};
             break;
         }
         default: break;
@@ -224,8 +224,8 @@ void OffsetOneSegment(const std::vector<CPunchPoint>& seg, double d, int side, s
 void OffsetGroup(const std::vector<CPunchPoint>& g, double d, int side, std::vector<CPunchPoint>& off) {
     off.clear();
     if (g.size() < 2) return;
-    const bool straight = std::all_of(g.begin() + 1, g.end(),
-                                      [](const CPunchPoint& p) { return p.attr == CPunchPoint::LINE; });
+    const bool straight =
+        std::all_of(g.begin() + 1, g.end(), [](const CPunchPoint& p) { return p.attr == CPunchPoint::LINE; });
     if (straight) {
         OffsetOneSegment(g, d, side, off);
         return;
@@ -356,4 +356,48 @@ int PolylineOrientation(const std::vector<CPunchPoint>& points) {
 int ClosedOffsetSide(const std::vector<CPunchPoint>& points, int side) {
     if (PolylineCrossesItself(points) || PolylineOrientation(points) >= 0) return side;
     return IsOutRight(side) ? INLEFT : OUTRIGHT;
+}
+
+// ---------------------------------------------------------------- whole punch-point lists
+
+EErrorCode OffsetPunchPoints(const std::vector<CPunchPoint>& points, double distance, EOffsetDirection direction,
+                             bool closed, std::vector<CPunchPoint>& out) {
+    if (points.size() < 2) return err::FAIL_NO_AVAILABLE_POINT;
+    const bool outward = IsOutRight(direction);
+    switch (points.front().attr) {
+        case CPunchPoint::ELLIPSE: return OffsetEllipse(points, distance, outward, out);
+        case CPunchPoint::CIRCLE3: {
+            if (points.size() < 3) return err::FAIL_INVALID_ARG;
+            CPoint p0 = points[0].Position(), p1 = points[1].Position(), p2 = points[2].Position();
+            const EErrorCode rc = OffsetArc(distance, direction, true, p0, p1, p2);
+            if (rc != err::SUCCESS) return rc;
+            out = {CPunchPoint(p0, CPunchPoint::CIRCLE3), CPunchPoint(p1, CPunchPoint::CIRCLE3),
+                   CPunchPoint(p2, CPunchPoint::CIRCLE3)};
+            return err::SUCCESS;
+        }
+        case CPunchPoint::CIRCLE: {
+            CPoint p = points[0].Position();
+            const CPoint c = points[1].Position();
+            const EErrorCode rc = OffsetCircle(c, distance, outward, p);
+            if (rc != err::SUCCESS) return rc;
+            out = {CPunchPoint(p, CPunchPoint::CIRCLE), CPunchPoint(c, CPunchPoint::CIRCLE)};
+            return err::SUCCESS;
+        }
+        default: break;
+    }
+    // A closed outline given open-ended is closed first, as Build would close it, so that the
+    // closing edge is offset and joined like every other.
+    const std::vector<CPunchPoint>* polyline = &points;
+    std::vector<CPunchPoint> closedPoints;
+    if (closed && points.back().Position() != points.front().Position()) {
+        closedPoints = points;
+        closedPoints.emplace_back(points.front().Position(), CPunchPoint::LINE);
+        polyline = &closedPoints;
+    }
+    const int side = closed ? ClosedOffsetSide(*polyline, direction) : direction;
+    std::vector<CPunchPoint> result;
+    const EErrorCode rc = OffsetPunchPolyline(*polyline, distance, side, result);
+    if (rc != err::SUCCESS) return rc;
+    out = std::move(result);
+    return err::SUCCESS;
 }

@@ -42,3 +42,9 @@ int PolylineOrientation(const std::vector<CPunchPoint>& points);
 // The side for a closed polyline: swapped when it does not cross itself and runs clockwise, so
 // that INLEFT is its inside.
 int ClosedOffsetSide(const std::vector<CPunchPoint>& points, int side);
+
+// Offset of a punch-point list by distance to the direction's side: a polyline (a closed one closed
+// first, as an outline would close it, and offset to its inside for INLEFT), a circle, a
+// three-point circle or an ellipse; out is replaced.
+EErrorCode OffsetPunchPoints(const std::vector<CPunchPoint>& points, double distance, EOffsetDirection direction,
+                             bool closed, std::vector<CPunchPoint>& out);

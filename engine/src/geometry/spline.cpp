@@ -135,7 +135,8 @@ double SplineSegmentLength(const CSplineCoefficients& c) {
     const double bc = c.bx * c.cx + c.by * c.cy;
     const double cc = c.cx * c.cx + c.cy * c.cy;
     auto speed = [&](double t) {
-        const double v = 9.0 * aa * t * t * t * t + 12.0 * ab * t * t * t + (4.0 * bb + 6.0 * ac) * t * t + 4.0 * bc * t + cc;
+        const double v =
+            9.0 * aa * t * t * t * t + 12.0 * ab * t * t * t + (4.0 * bb + 6.0 * ac) * t * t + 4.0 * bc * t + cc;
         return std::sqrt(std::max(0.0, v));
     };
     return (speed(0.0) + 4.0 * speed(0.5) + speed(1.0)) / 6.0;
@@ -165,7 +166,8 @@ EErrorCode SampleSplineRun(const CPunchPoint* run, size_t n, double pitch, std::
             t = std::min(1.0, t + step);
             const CPoint q = RoundPoint(c.PointAt(t));
             const P& last = out.back();
-            if (std::abs(static_cast<long long>(q.x) - last.x) > 2 || std::abs(static_cast<long long>(q.y) - last.y) > 2)
+            if (std::abs(static_cast<long long>(q.x) - last.x) > 2 ||
+                std::abs(static_cast<long long>(q.y) - last.y) > 2)
                 out.push_back(q);
         }
         if (out.back() != p1.Position()) out.push_back(p1.Position());

@@ -5,11 +5,11 @@
 
 class CMachine {
 public:
-    int maxPitch = 400;          // largest per-axis move of one stitch, 0.05 mm
-    int maxStitches = 101000;    // largest number of stitches of a program
-    int maxFileSize = 1048576;   // largest SEW image in bytes
-    CRect sewingArea;            // empty until set
-    bool checkInRange = false;   // whether points must lie inside the sewing area
+    int maxPitch = 400;         // largest per-axis move of one stitch, 0.05 mm
+    int maxStitches = 101000;   // largest number of stitches of a program
+    int maxFileSize = 1048576;  // largest SEW image in bytes
+    CRect sewingArea;           // empty until set
+    bool checkInRange = false;  // whether points must lie inside the sewing area
 
     void SetMaxPitch(int v) { maxPitch = v; }
     void SetMaxStitches(int v) { maxStitches = v; }

@@ -47,7 +47,8 @@ void CNeedlePoint::ClearCodesButBaste() {
 }
 
 bool CNeedlePoint::HasNonBasteCode() const {
-    return std::any_of(codes.begin(), codes.end(), [](const CNeedlePointCode& c) { return c.id != CNeedlePointCode::BASTE; });
+    return std::any_of(codes.begin(), codes.end(),
+                       [](const CNeedlePointCode& c) { return c.id != CNeedlePointCode::BASTE; });
 }
 
 void CNeedlePoint::MergeCodes(const CNeedlePoint& other) {

@@ -148,7 +148,9 @@ public:
     }
     iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
 
-    friend bool operator==(const CCodeList& a, const CCodeList& b) { return Equal(a.data(), a.size(), b.data(), b.size()); }
+    friend bool operator==(const CCodeList& a, const CCodeList& b) {
+        return Equal(a.data(), a.size(), b.data(), b.size());
+    }
     friend bool operator==(const CCodeList& a, const std::vector<CNeedlePointCode>& b) {
         return Equal(a.data(), a.size(), b.data(), b.size());
     }
@@ -243,10 +245,10 @@ public:
     // Code list operations (the list stays sorted).
     void InsertCode(const CNeedlePointCode& code);
     void InsertCode(ECodeId id, int data) { InsertCode(CNeedlePointCode(id, data)); }
-    bool DeleteCode(ECodeId id);                  // first code with the id
-    bool DeleteCode(ECodeId id, int subData);     // first code with the id and subData
+    bool DeleteCode(ECodeId id);               // first code with the id
+    bool DeleteCode(ECodeId id, int subData);  // first code with the id and subData
     void ClearCodes() { codes.clear(); }
-    void ClearCodesButBaste();                    // keeps one BASTE (data 0) when there was any
+    void ClearCodesButBaste();  // keeps one BASTE (data 0) when there was any
     bool HasCode(ECodeId id) const { return GetCode(id) != nullptr; }
     const CNeedlePointCode* GetCode(ECodeId id) const {
         for (const auto& c : codes)

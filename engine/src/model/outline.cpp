@@ -3,50 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/curves.h"
-#include "stitch/memorized_codes.h"
-#include "stitch/stitch_generator.h"
-
 void COutline::Clear() { *this = COutline(); }
 
-// ---------------------------------------------------------------- builders
-
-EErrorCode COutline::Build(const std::vector<CPunchPoint>& points, const CSewingProperty& property,
-                           const CMachine& machine, const CMemorizedCodes* codes, bool closed, bool generate,
-                           bool rangeCheck) {
-    type = TYPE_OUTLINE;
-    if (!points.empty()) {
-        switch (points.front().attr) {
-            case CPunchPoint::ATTR_NONE:
-            case CPunchPoint::LINE:
-            case CPunchPoint::SPLINE:
-            case CPunchPoint::ARC: subType = closed ? SUBTYPE_POLYLINE_CLOSE : SUBTYPE_POLYLINE_OPEN; break;
-            case CPunchPoint::CIRCLE: subType = SUBTYPE_CIRCLE; break;
-            case CPunchPoint::CIRCLE3: subType = SUBTYPE_CIRCLE3; break;
-            case CPunchPoint::ELLIPSE: subType = SUBTYPE_ELLIPSE; break;
-            default: break;
-        }
-    }
-    sewingProperty = property;
-    EErrorCode rc = SetPunchPoints(points, machine, rangeCheck);
-    if (rc != err::SUCCESS) return rc;
-    rc = UpdateOutlineMask();
-    if (rc != err::SUCCESS) return rc;
-    if (generate) {
-        rc = GenerateNeedlePoints(machine, rangeCheck);
-        if (rc != err::SUCCESS) return rc;
-    }
-    if (codes && !codes->Empty()) {
-        CMemorizedCodes copy = *codes;
-        copy.PlaceOn(*this);
-    }
-    return err::SUCCESS;
-}
-
-EErrorCode COutline::Build(const std::vector<CPunchPoint>& points, const CSewingProperty& property,
-                           const CMachine& machine, const CMemorizedCodes* codes, bool closed) {
-    return Build(points, property, machine, codes, closed, true, machine.checkInRange);
-}
+// ---------------------------------------------------------------- stitch data
 
 EErrorCode COutline::BuildStitchOutline(const std::vector<CNeedlePoint>& points, const CSewingProperty& property,
                                         const CMachine& machine) {
@@ -88,12 +47,6 @@ EErrorCode COutline::SetPunchPoints(const std::vector<CPunchPoint>& points, cons
     return err::SUCCESS;
 }
 
-EErrorCode COutline::SetPunchPointsAndMask(const std::vector<CPunchPoint>& points, const CMachine& machine) {
-    EErrorCode rc = SetPunchPoints(points, machine, machine.checkInRange);
-    if (rc != err::SUCCESS) return rc;
-    return UpdateOutlineMask();
-}
-
 EErrorCode COutline::SetPunchPointAttr(int index, EPunchPointAttr attr) {
     if (punchPoints.empty()) return err::FAIL;
     if (index < 0) index = NumPunchPoints() - 1;
@@ -112,21 +65,8 @@ EErrorCode COutline::SetPunchPointTangent(int index, int tx, int ty) {
 
 // ---------------------------------------------------------------- needle points
 
-EErrorCode COutline::GenerateNeedlePoints(const CMachine& machine) {
-    return GenerateNeedlePoints(machine, machine.checkInRange);
-}
-
-EErrorCode COutline::GenerateNeedlePoints(const CMachine& machine, bool rangeCheck) {
-    std::vector<CNeedlePoint> generated;
-    EErrorCode rc = GenerateOutlineStitches(punchPoints, sewingProperty, generated);
-    if (rc != err::SUCCESS) return rc;
-    rc = SetNeedlePoints(std::move(generated), machine, rangeCheck);
-    if (rc != err::SUCCESS) return rc;
-    handEdited = false;
-    return err::SUCCESS;
-}
-
-EErrorCode COutline::SetNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, bool rangeCheck) {
+EErrorCode COutline::SetNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine,
+                                     bool rangeCheck) {
     std::vector<CNeedlePoint> copy(points);
     return SetNeedlePoints(std::move(copy), machine, rangeCheck);
 }
@@ -178,37 +118,6 @@ void COutline::AppendNeedlePoint(const CNeedlePoint& p) {
     np.needlePointIndex = index;
     if (index == 0) np.attr = CNeedlePoint::ATTR_NONE;
     for (const auto& c : np.codes) RecordCodeRun(c.id, index, c.data);
-}
-
-EErrorCode COutline::InsertNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, int afterIndex,
-                                        int& count) {
-    count = 0;
-    if (points.size() < 2) return err::DONE_NOTHING;
-    const int n = NumNeedlePoints();
-    const int pos = std::clamp(afterIndex + 1, 0, n);
-    size_t first = 0;
-    size_t last = points.size();  // exclusive
-    if (pos > 0 && points.front().Position() == needlePoints[pos - 1].Position()) first = 1;
-    if (pos < n && last > first && points[last - 1].Position() == needlePoints[pos].Position()) --last;
-    if (first >= last) return err::DONE_NOTHING;
-    std::vector<CNeedlePoint> ins(points.begin() + static_cast<long>(first), points.begin() + static_cast<long>(last));
-    if (first == 0 && pos != 0) ins.front().attr = CNeedlePoint::STITCH;
-    const int limit = sewingProperty.maxPitch;
-    if (pos > 0 && ins.front().attr == CNeedlePoint::STITCH &&
-        !(ins.front().Position() - needlePoints[pos - 1].Position()).IsWithin(limit))
-        ins.front().attr = CNeedlePoint::FEED;
-    if (pos < n && needlePoints[pos].attr == CNeedlePoint::STITCH &&
-        !(needlePoints[pos].Position() - ins.back().Position()).IsWithin(limit))
-        needlePoints[pos].attr = CNeedlePoint::FEED;
-    needlePoints.insert(needlePoints.begin() + pos, ins.begin(), ins.end());
-    for (int i = 0; i < NumNeedlePoints(); ++i) needlePoints[i].needlePointIndex = i;
-    EErrorCode rc = ValidateNeedlePoints(machine);
-    if (rc != err::SUCCESS) return rc;
-    count = static_cast<int>(ins.size());
-    RebuildCodeRun(CNeedlePointCode::PRESS_HEIGHT);
-    RebuildCodeRun(CNeedlePointCode::OPTION_OUT3);
-    handEdited = true;
-    return err::SUCCESS;
 }
 
 EErrorCode COutline::SetNeedlePointAttr(int index, ENeedlePointAttr attr) {
@@ -315,18 +224,11 @@ void COutline::RebuildCodeRun(ECodeId id) {
 }
 
 bool COutline::HasNonBasteCodes() const {
-    return std::any_of(needlePoints.begin(), needlePoints.end(), [](const CNeedlePoint& p) { return p.HasNonBasteCode(); });
+    return std::any_of(needlePoints.begin(), needlePoints.end(),
+                       [](const CNeedlePoint& p) { return p.HasNonBasteCode(); });
 }
 
 // ---------------------------------------------------------------- masks
-
-EErrorCode COutline::UpdateOutlineMask() {
-    CRect r;
-    EErrorCode rc = PunchPointBounds(punchPoints, r);
-    if (rc != err::SUCCESS) return rc;
-    outlineMask = r;
-    return err::SUCCESS;
-}
 
 EErrorCode COutline::UpdateNeedlePointMask(const CMachine& machine) {
     needlePointMask.Clear();
@@ -336,22 +238,6 @@ EErrorCode COutline::UpdateNeedlePointMask(const CMachine& machine) {
         r.Union(CPoint(p.x, p.y));
     }
     needlePointMask = r;
-    return err::SUCCESS;
-}
-
-EErrorCode COutline::ValidateNeedlePoints(const CMachine& machine) {
-    if (type == TYPE_OUTLINE && !punchPoints.empty()) {
-        EErrorCode rc = UpdateOutlineMask();
-        if (rc != err::SUCCESS) return rc;
-    }
-    if (needlePoints.size() >= 2) {
-        for (size_t i = 1; i < needlePoints.size(); ++i) {
-            if (needlePoints[i].attr == CNeedlePoint::STITCH &&
-                !(needlePoints[i].Position() - needlePoints[i - 1].Position()).IsWithin(machine.maxPitch))
-                return err::FAIL_PITCH_OVER;
-        }
-        return UpdateNeedlePointMask(machine);
-    }
     return err::SUCCESS;
 }
 
@@ -405,7 +291,8 @@ double TurnAngle(const CPoint& p, const CPoint& dir, const CNeedlePoint* first, 
     const double fx = static_cast<double>(first->x) - p.x;
     const double fy = static_cast<double>(first->y) - p.y;
     double a = AngleBetween(dir.x, dir.y, fx, fy);
-    if (second) a += AngleBetween(fx, fy, static_cast<double>(second->x) - first->x, static_cast<double>(second->y) - first->y);
+    if (second)
+        a += AngleBetween(fx, fy, static_cast<double>(second->x) - first->x, static_cast<double>(second->y) - first->y);
     return a;
 }
 }  // namespace

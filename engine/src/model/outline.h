@@ -1,4 +1,6 @@
-// One outline of a sewing program: punch points, sewing property, needle points and codes.
+// One outline of a sewing program: punch points, sewing property, needle points and codes. The
+// operations that need curve geometry are in geometry/outline_geometry.h, those that make needle
+// points from punch points in stitch/outline_build.h.
 #pragma once
 
 #include <utility>
@@ -10,11 +12,6 @@
 #include "model/punch_point.h"
 #include "model/sewing_property.h"
 #include "model/types.h"
-
-class CMemorizedCodes;
-
-// Side of an offset: left of the direction of travel, or right.
-enum EOffsetDirection : int { INLEFT = 0, OUTRIGHT = 1 };
 
 class COutline {
 public:
@@ -60,39 +57,30 @@ public:
     const std::vector<CNeedlePoint>& GetNeedlePoints() const { return needlePoints; }
     const CRect& GetOutlineMask() const { return outlineMask; }
     const CRect& GetNeedlePointMask() const { return needlePointMask; }
-    unsigned int GetNumStitch() const { return needlePoints.empty() ? 0u : static_cast<unsigned int>(needlePoints.size() - 1); }
+    unsigned int GetNumStitch() const {
+        return needlePoints.empty() ? 0u : static_cast<unsigned int>(needlePoints.size() - 1);
+    }
     int NumNeedlePoints() const { return static_cast<int>(needlePoints.size()); }
     int NumPunchPoints() const { return static_cast<int>(punchPoints.size()); }
 
-    // Builders.
-    EErrorCode Build(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
-                     const CMemorizedCodes* codes, bool closed, bool generate, bool rangeCheck);
-    EErrorCode Build(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
-                     const CMemorizedCodes* codes, bool closed);
+    // Stitch data: a TYPE_VIRTUAL outline of the given needle points (the range check by the machine's flag).
     EErrorCode BuildStitchOutline(const std::vector<CNeedlePoint>& points, const CSewingProperty& property,
                                   const CMachine& machine);
-    EErrorCode BuildOffset(const std::vector<CPunchPoint>& points, const CSewingProperty& property, const CMachine& machine,
-                           const CMemorizedCodes* codes, bool closed, double distance, EOffsetDirection direction);
-    // Offset of a punch-point list (polyline, circle, three-point circle or ellipse).
-    static EErrorCode OffsetPunchPoints(const std::vector<CPunchPoint>& points, double distance, EOffsetDirection direction,
-                                        bool closed, std::vector<CPunchPoint>& out);
 
     // Punch points.
     EErrorCode SetPunchPoints(const std::vector<CPunchPoint>& points, const CMachine& machine, bool rangeCheck);
-    EErrorCode SetPunchPointsAndMask(const std::vector<CPunchPoint>& points, const CMachine& machine);
     EErrorCode SetPunchPointAttr(int index, EPunchPointAttr attr);
     EErrorCode SetPunchPointTangent(int index, int tx, int ty);
     void AddPunchPoint(const CPunchPoint& p) { punchPoints.push_back(p); }
-    void ClearPunchPoints() { punchPoints.clear(); outlineMask.Clear(); }
+    void ClearPunchPoints() {
+        punchPoints.clear();
+        outlineMask.Clear();
+    }
 
     // Needle points.
-    EErrorCode GenerateNeedlePoints(const CMachine& machine);
-    EErrorCode GenerateNeedlePoints(const CMachine& machine, bool rangeCheck);
     EErrorCode SetNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, bool rangeCheck);
     EErrorCode SetNeedlePoints(std::vector<CNeedlePoint>&& points, const CMachine& machine, bool rangeCheck);
     void AppendNeedlePoint(const CNeedlePoint& p);
-    EErrorCode InsertNeedlePoints(const std::vector<CNeedlePoint>& points, const CMachine& machine, int afterIndex,
-                                  int& count);
     EErrorCode SetNeedlePointAttr(int index, ENeedlePointAttr attr);
     EErrorCode ReplaceNeedlePoint(int index, const CNeedlePoint& p);
     EErrorCode SetNeedlePointPosition(int index, const CPoint& p);
@@ -109,10 +97,8 @@ public:
     void EraseCodeRun(ECodeId id, int index);
     bool HasNonBasteCodes() const;
 
-    // Masks and validation.
-    EErrorCode UpdateOutlineMask();
+    // The needle-point mask; FAIL_NEEDLEPOINT_OUT_OF_RANGE for a point outside a checked machine's area.
     EErrorCode UpdateNeedlePointMask(const CMachine& machine);
-    EErrorCode ValidateNeedlePoints(const CMachine& machine);
 
     // Ends.
     EErrorCode GetStartPoint(CPoint& out) const;
@@ -120,7 +106,9 @@ public:
     EErrorCode GetFirstNeedlePoint(CPoint& out) const;
     EErrorCode GetLastNeedlePoint(CPoint& out) const;
 
-    bool IsPolyline() const { return type == TYPE_OUTLINE && (subType == SUBTYPE_POLYLINE_OPEN || subType == SUBTYPE_POLYLINE_CLOSE); }
+    bool IsPolyline() const {
+        return type == TYPE_OUTLINE && (subType == SUBTYPE_POLYLINE_OPEN || subType == SUBTYPE_POLYLINE_CLOSE);
+    }
     bool IsClosedPolyline() const { return type == TYPE_OUTLINE && subType == SUBTYPE_POLYLINE_CLOSE; }
     bool IsGuide() const { return needlePoints.empty(); }
 
@@ -131,19 +119,6 @@ public:
 
     // Reverses the sewing direction: punch points, sides and ends of the property, needle points.
     EErrorCode Reverse();
-
-    // Transformations; the machine gives the limits and the range check for setting points.
-    EErrorCode Move(const CPoint& vector, const CMachine& machine);
-    EErrorCode Rotate(double centerX, double centerY, double radians, const CMachine& machine);
-    EErrorCode Mirror(const CPoint& axisStart, const CPoint& axisEnd, const CMachine& machine);
-    EErrorCode Scale(double centerX, double centerY, double scaleX, double scaleY, const CMemorizedCodes* codes,
-                     int pitchLimit, const CMachine& machine);
-    EErrorCode ApplyLineType(const CSewingProperty& property, const CMemorizedCodes* codes, bool keep,
-                             const CMachine& machine);
-    EErrorCode ApplyBackTack(const CSewingProperty& property, const CMemorizedCodes* codes, const CMachine& machine);
-
-    // Division of a polyline at punch point k into two open polylines.
-    EErrorCode DivideAtPunchPoint(const CMachine& machine, int k, COutline& first, COutline& second) const;
 
     // Division at needle point k into two stitch-data outlines that share point k.
     EErrorCode DivideAtNeedlePoint(const CMachine& machine, int k, COutline& first, COutline& second) const;

@@ -41,7 +41,9 @@ COutline& COutlineList::Mut(size_t i) {
     return *p;
 }
 
-void COutlineList::Set(size_t i, COutline o) { Own(i / kChunk).items[i % kChunk] = std::make_shared<COutline>(std::move(o)); }
+void COutlineList::Set(size_t i, COutline o) {
+    Own(i / kChunk).items[i % kChunk] = std::make_shared<COutline>(std::move(o));
+}
 
 void COutlineList::PushPtr(Ptr_ p) {
     if (chunks_.empty() || chunks_.back()->items.size() == kChunk) chunks_.push_back(std::make_shared<CChunk>());

@@ -40,15 +40,40 @@ public:
         const_iterator(const COutlineList* list, size_t i) : list_(list), i_(i) {}
         reference operator*() const { return (*list_)[i_]; }
         pointer operator->() const { return &(*list_)[i_]; }
-        reference operator[](difference_type n) const { return (*list_)[static_cast<size_t>(static_cast<difference_type>(i_) + n)]; }
-        const_iterator& operator++() { ++i_; return *this; }
-        const_iterator operator++(int) { auto t = *this; ++i_; return t; }
-        const_iterator& operator--() { --i_; return *this; }
-        const_iterator operator--(int) { auto t = *this; --i_; return t; }
-        const_iterator& operator+=(difference_type n) { i_ = static_cast<size_t>(static_cast<difference_type>(i_) + n); return *this; }
+        reference operator[](difference_type n) const {
+            return (*list_)[static_cast<size_t>(static_cast<difference_type>(i_) + n)];
+        }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto t = *this;
+            ++i_;
+            return t;
+        }
+        const_iterator& operator--() {
+            --i_;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            auto t = *this;
+            --i_;
+            return t;
+        }
+        const_iterator& operator+=(difference_type n) {
+            i_ = static_cast<size_t>(static_cast<difference_type>(i_) + n);
+            return *this;
+        }
         const_iterator& operator-=(difference_type n) { return *this += -n; }
-        const_iterator operator+(difference_type n) const { auto t = *this; return t += n; }
-        const_iterator operator-(difference_type n) const { auto t = *this; return t -= n; }
+        const_iterator operator+(difference_type n) const {
+            auto t = *this;
+            return t += n;
+        }
+        const_iterator operator-(difference_type n) const {
+            auto t = *this;
+            return t -= n;
+        }
         difference_type operator-(const const_iterator& o) const {
             return static_cast<difference_type>(i_) - static_cast<difference_type>(o.i_);
         }

@@ -35,7 +35,7 @@ EErrorCode COutline::Reverse() {
             if (carries(src, CNeedlePointCode::BASTE)) p.InsertCode(CNeedlePointCode::BASTE, 0);
             if (carries(src, CNeedlePointCode::TRIM) || carries(old[n - 1], CNeedlePointCode::TRIM))
                 p.InsertCode(*(carries(src, CNeedlePointCode::TRIM) ? src.GetCode(CNeedlePointCode::TRIM)
-                                                                     : old[n - 1].GetCode(CNeedlePointCode::TRIM)));
+                                                                    : old[n - 1].GetCode(CNeedlePointCode::TRIM)));
         } else if (i > 0) {
             // The step that arrived here came from the point that preceded it before the reversal.
             const CNeedlePoint& preceding = old[n - 2 - i];

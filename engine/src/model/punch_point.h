@@ -27,7 +27,10 @@ public:
 
     EPunchPointAttr GetAttr() const { return attr; }
     void SetAttr(EPunchPointAttr a) { attr = a; }
-    void SetTangent(int tx, int ty) { tangentX = tx; tangentY = ty; }
+    void SetTangent(int tx, int ty) {
+        tangentX = tx;
+        tangentY = ty;
+    }
     bool HasTangent() const { return tangentX != 0 || tangentY != 0; }
     CPoint Position() const { return CPoint(x, y); }
 };

@@ -71,14 +71,13 @@ void CSewingProperty::Reverse() {
 }
 
 bool CSewingProperty::operator==(const CSewingProperty& o) const {
-    return sewingDataType == o.sewingDataType && singleWidthFlag == o.singleWidthFlag &&
-           singleWidth == o.singleWidth && zigzagWidthLeft == o.zigzagWidthLeft &&
-           zigzagWidthRight == o.zigzagWidthRight && zigzagNumStitch == o.zigzagNumStitch &&
-           zigzagPitch == o.zigzagPitch && zigzagStartMode == o.zigzagStartMode &&
-           zigzagEndMode == o.zigzagEndMode && unindexedValue == o.unindexedValue &&
-           runningPriority == o.runningPriority && runningAngle == o.runningAngle &&
-           runningPitch == o.runningPitch && backTackEntryMode == o.backTackEntryMode &&
-           backTackEntryNumStitch == o.backTackEntryNumStitch && backTackExitMode == o.backTackExitMode &&
-           backTackExitNumStitch == o.backTackExitNumStitch && rotateDirection == o.rotateDirection &&
-           maxPitch == o.maxPitch && connectionType == o.connectionType;
+    return sewingDataType == o.sewingDataType && singleWidthFlag == o.singleWidthFlag && singleWidth == o.singleWidth &&
+           zigzagWidthLeft == o.zigzagWidthLeft && zigzagWidthRight == o.zigzagWidthRight &&
+           zigzagNumStitch == o.zigzagNumStitch && zigzagPitch == o.zigzagPitch &&
+           zigzagStartMode == o.zigzagStartMode && zigzagEndMode == o.zigzagEndMode &&
+           unindexedValue == o.unindexedValue && runningPriority == o.runningPriority &&
+           runningAngle == o.runningAngle && runningPitch == o.runningPitch &&
+           backTackEntryMode == o.backTackEntryMode && backTackEntryNumStitch == o.backTackEntryNumStitch &&
+           backTackExitMode == o.backTackExitMode && backTackExitNumStitch == o.backTackExitNumStitch &&
+           rotateDirection == o.rotateDirection && maxPitch == o.maxPitch && connectionType == o.connectionType;
 }

@@ -18,16 +18,38 @@ public:
     CPoint& operator=(CPoint&&) = default;
     virtual ~CPoint() = default;
 
-    void Set(int px, int py) { x = px; y = py; }
-    void Set(const CPoint& p) { x = p.x; y = p.y; }
-    CPoint& operator+=(const CPoint& p) { x += p.x; y += p.y; return *this; }
-    CPoint& operator-=(const CPoint& p) { x -= p.x; y -= p.y; return *this; }
-    friend CPoint operator+(CPoint a, const CPoint& b) { a += b; return CPoint(a.x, a.y); }
-    friend CPoint operator-(CPoint a, const CPoint& b) { a -= b; return CPoint(a.x, a.y); }
+    void Set(int px, int py) {
+        x = px;
+        y = py;
+    }
+    void Set(const CPoint& p) {
+        x = p.x;
+        y = p.y;
+    }
+    CPoint& operator+=(const CPoint& p) {
+        x += p.x;
+        y += p.y;
+        return *this;
+    }
+    CPoint& operator-=(const CPoint& p) {
+        x -= p.x;
+        y -= p.y;
+        return *this;
+    }
+    friend CPoint operator+(CPoint a, const CPoint& b) {
+        a += b;
+        return CPoint(a.x, a.y);
+    }
+    friend CPoint operator-(CPoint a, const CPoint& b) {
+        a -= b;
+        return CPoint(a.x, a.y);
+    }
     bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
     bool operator!=(const CPoint& p) const { return !(*this == p); }
     // True when both components lie within +-d: a move tested against a per-axis limit.
-    bool IsWithin(int d) const { return std::abs(static_cast<long long>(x)) <= d && std::abs(static_cast<long long>(y)) <= d; }
+    bool IsWithin(int d) const {
+        return std::abs(static_cast<long long>(x)) <= d && std::abs(static_cast<long long>(y)) <= d;
+    }
 };
 
 // Axis-aligned rectangle; top is the larger y. Empty when left > right or top < bottom.
@@ -41,14 +63,29 @@ public:
     CRect() = default;
     CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
 
-    void Clear() { left = 1; top = -1; right = -1; bottom = 1; }
-    void Set(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void Clear() {
+        left = 1;
+        top = -1;
+        right = -1;
+        bottom = 1;
+    }
+    void Set(int l, int t, int r, int b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void Set(const CPoint& a, const CPoint& b);
     bool IsEmpty() const { return left > right || top < bottom; }
 
     void Union(const CRect& r);
     void Union(const CPoint& p);
-    void Offset(const CPoint& v) { left += v.x; right += v.x; top += v.y; bottom += v.y; }
+    void Offset(const CPoint& v) {
+        left += v.x;
+        right += v.x;
+        top += v.y;
+        bottom += v.y;
+    }
 
     CPoint Center() const { return CPoint((right + left) / 2, (top + bottom) / 2); }
     double CenterX() const { return (static_cast<double>(right) + left) / 2.0; }
@@ -64,6 +101,9 @@ public:
         return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
     }
 };
+
+// Side of an offset: left of the direction of travel, or right.
+enum EOffsetDirection : int { INLEFT = 0, OUTRIGHT = 1 };
 
 // Address of a point: (outline index, point index). -1 as outline index means none
 // (for needle points: the program's start point). Ordered lexicographically.

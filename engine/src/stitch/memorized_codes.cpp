@@ -55,7 +55,8 @@ int CMemorizedCodes::PlaceOn(COutline& outline) {
     return placed;
 }
 
-double EstimateSewingTime(const std::vector<CNeedlePoint>& list, double sewingSpeed, double feedSpeed, double trimTime) {
+double EstimateSewingTime(const std::vector<CNeedlePoint>& list, double sewingSpeed, double feedSpeed,
+                          double trimTime) {
     if (sewingSpeed <= 0 || feedSpeed <= 0 || trimTime < 0) return -1.0;
     if (list.size() < 2) return 0.0;
     double time = 0.0;

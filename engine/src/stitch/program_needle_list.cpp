@@ -130,8 +130,8 @@ EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& s
     return BuildProgramNeedlePoints(outlines, start, step, out, count);
 }
 
-EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
-                                   CNeedleListPieces& out, int& count) {
+EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step, CNeedleListPieces& out,
+                                   int& count) {
     const EErrorCode rc = BuildProgramNeedlePoints(outlines, start, step, out, count);
     out.Finish();
     return rc;
@@ -219,7 +219,8 @@ EErrorCode CutIntoOutlines(List& list, const CMachine& machine, COutlineList& ou
             const auto first = list.begin() + static_cast<std::ptrdiff_t>(k);
             const auto last = list.begin() + static_cast<std::ptrdiff_t>(j);
             std::vector<CNeedlePoint> group = [&] {
-                if constexpr (Take) return std::vector<CNeedlePoint>(std::make_move_iterator(first), std::make_move_iterator(last));
+                if constexpr (Take)
+                    return std::vector<CNeedlePoint>(std::make_move_iterator(first), std::make_move_iterator(last));
                 else return std::vector<CNeedlePoint>(first, last);
             }();
             group.front().attr = CNeedlePoint::ATTR_NONE;

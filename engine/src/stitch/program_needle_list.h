@@ -58,8 +58,8 @@ private:
 EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
                                    std::vector<CNeedlePoint>& out, int& count);
 // The same list handed on in pieces, all of it by the return.
-EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step,
-                                   CNeedleListPieces& out, int& count);
+EErrorCode MakeProgramNeedlePoints(const COutlineList& outlines, const CPoint& start, int step, CNeedleListPieces& out,
+                                   int& count);
 // Running stitches from a to b with the pitch of the property (the points after a).
 EErrorCode RunningConnection(const CPoint& a, const CPoint& b, const CSewingProperty& property,
                              std::vector<CNeedlePoint>& out);

@@ -337,7 +337,8 @@ void DivideSegment(const P& a, const P& b, double p, Buf& out, Limit& lim) {
         out.resize(base);
         if (last) {
             for (std::size_t j = 1; j <= inner; ++j)
-                Push(out, RoundCoord(a.x + dx * static_cast<double>(j) / n), RoundCoord(a.y + dy * static_cast<double>(j) / n));
+                Push(out, RoundCoord(a.x + dx * static_cast<double>(j) / n),
+                     RoundCoord(a.y + dy * static_cast<double>(j) / n));
             return;
         }
     }
@@ -773,8 +774,8 @@ EErrorCode ApplyBackTacks(CSewingProperty& property, std::vector<CNeedlePoint>& 
     const std::size_t n = points.size();
     const bool closed = n > 1 && SamePosition(points.front(), points.back());
     BackTackPlan plan;
-    const EErrorCode rc =
-        PlanBackTacks(property, n, closed, [&](std::size_t i) { return points[i].attr == CNeedlePoint::FEED; }, plan);
+    const EErrorCode rc = PlanBackTacks(
+        property, n, closed, [&](std::size_t i) { return points[i].attr == CNeedlePoint::FEED; }, plan);
     if (rc != err::SUCCESS) return rc;
     CommitBackTackCounts(plan, property);
     if (plan.ke == 0 && plan.kx == 0) return err::DONE_NOTHING;
@@ -828,18 +829,20 @@ EErrorCode GenerateOutlineStitches(const std::vector<CPunchPoint>& points, CSewi
         Release(centre);
         if (rc != err::SUCCESS) return rc;
         for (std::size_t i = 1; i < result.size(); ++i)
-            if (MoveExceeds(result[i - 1], result[i], property.maxPitch, property.maxPitch)) return err::FAIL_PITCH_OVER;
+            if (MoveExceeds(result[i - 1], result[i], property.maxPitch, property.maxPitch))
+                return err::FAIL_PITCH_OVER;
     }
     DropRepeats(result);
     const std::size_t n = result.size();
-    if ((first.attr == CPunchPoint::ELLIPSE || first.attr == CPunchPoint::CIRCLE || first.attr == CPunchPoint::CIRCLE3) &&
+    if ((first.attr == CPunchPoint::ELLIPSE || first.attr == CPunchPoint::CIRCLE ||
+         first.attr == CPunchPoint::CIRCLE3) &&
         n < 4)
         return err::FAIL_TOO_SMALL_OUTLINE;
 
     // Generated points are stitches without codes, so no back tack runs over a feed.
     BackTackPlan plan;
-    PlanBackTacks(property, n, n > 1 && SamePosition(result.front(), result.back()),
-                  [](std::size_t) { return false; }, plan);
+    PlanBackTacks(
+        property, n, n > 1 && SamePosition(result.front(), result.back()), [](std::size_t) { return false; }, plan);
     CommitBackTackCounts(plan, property);
     std::size_t total = n;
     EntryIndices(plan, n, [&](std::size_t) { ++total; });
@@ -915,7 +918,8 @@ EErrorCode RepitchStitches(const std::vector<CNeedlePoint>& points, const CSewin
         const std::size_t base = out.size() - 1;
         out.back().x = section[0].x;
         out.back().y = section[0].y;
-        for (std::size_t i = 1; i < section.size(); ++i) out.emplace_back(section[i].x, section[i].y, CNeedlePoint::STITCH);
+        for (std::size_t i = 1; i < section.size(); ++i)
+            out.emplace_back(section[i].x, section[i].y, CNeedlePoint::STITCH);
         if (!memo.Empty()) {
             const int c = static_cast<int>(section.size());
             CNeedlePointCode code;

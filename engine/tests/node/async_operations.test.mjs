@@ -1,16 +1,9 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { loadQorLib, DEFAULT_INIT } from './load_module.mjs';
+import { Q, useQorLib, DEFAULT_INIT } from './load_module.mjs';
 
-let Q;
-before(async () => {
-  Q = await loadQorLib();
-});
-after(() => {
-  Q.Deinit();
-  setImmediate(() => process.exit(0));
-});
+useQorLib();
 
 // Two LINE entities, 10 mm apart: a program of two outlines once imported.
 const LINES_DXF = ['0', 'SECTION', '2', 'ENTITIES',

@@ -1,17 +1,10 @@
 // EMB and SEW files through the built module and its in-memory file "tmp/target.bin".
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadQorLib, DEFAULT_INIT } from './load_module.mjs';
+import { Q, useQorLib, DEFAULT_INIT } from './load_module.mjs';
 
 const TARGET = 'tmp/target.bin';
-let Q;
-before(async () => {
-  Q = await loadQorLib();
-});
-after(() => {
-  Q.Deinit();
-  setImmediate(() => process.exit(0));
-});
+useQorLib();
 
 // A little-endian byte image written field by field.
 class Image {

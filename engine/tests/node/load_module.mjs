@@ -1,4 +1,5 @@
 // Loads the built engine module once per test file.
+import { before, after } from 'node:test';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -16,3 +17,22 @@ export async function loadQorLib() {
 
 // The default machine: 60 x 40 cm area, 20,000 stitches, 20 mm pitch, 80 KiB files.
 export const DEFAULT_INIT = [0, -3000, 2000, 3000, -2000, false, 0, 0, 0, 0, 20000, 400, 127, 81920];
+
+// The module of a test file (node --test runs each file in a process of its own): useQorLib()
+// loads it into Q before the file's tests, then runs loaded(Q); after them it ends the editor and
+// the process, which the module's worker threads would keep alive.
+export let Q;
+export function useQorLib(loaded = () => {}) {
+  before(async () => {
+    Q = await loadQorLib();
+    loaded(Q);
+  });
+  after(() => {
+    Q.Deinit();
+    setImmediate(() => process.exit(0));
+  });
+}
+
+// A published enumeration as plain numbers by name.
+export const enumValues = (e) =>
+  Object.fromEntries(Object.entries(e).filter(([, v]) => v && typeof v.value === 'number').map(([k, v]) => [k, v.value]));

@@ -1,15 +1,8 @@
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadQorLib, DEFAULT_INIT } from './load_module.mjs';
+import { Q, useQorLib, DEFAULT_INIT } from './load_module.mjs';
 
-let Q;
-before(async () => {
-  Q = await loadQorLib();
-});
-after(() => {
-  Q.Deinit();
-  setImmediate(() => process.exit(0));
-});
+useQorLib();
 
 const FUNCTIONS = [
   'Init', 'Deinit', 'GetVersion', 'UpdateMachine', 'SetCheckInRange', 'SetDefaultOutlineConnection',

@@ -1,21 +1,13 @@
 // Needle points and codes edited through the built module, with undo and redo.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadQorLib, DEFAULT_INIT } from './load_module.mjs';
+import { Q, useQorLib, enumValues, DEFAULT_INIT } from './load_module.mjs';
 
-let Q;
 let E;
 let C;
-before(async () => {
-  Q = await loadQorLib();
-  E = Object.fromEntries(Object.entries(Q.EErrorCode).filter(([, v]) => v && typeof v.value === 'number')
-    .map(([k, v]) => [k, v.value]));
-  C = Object.fromEntries(Object.entries(Q.ECodeId).filter(([, v]) => v && typeof v.value === 'number')
-    .map(([k, v]) => [k, v.value]));
-});
-after(() => {
-  Q.Deinit();
-  setImmediate(() => process.exit(0));
+useQorLib(() => {
+  E = enumValues(Q.EErrorCode);
+  C = enumValues(Q.ECodeId);
 });
 
 const ref = (outlineIndex, pointIndex) => ({ outlineIndex, pointIndex });

@@ -1,16 +1,10 @@
 // Shape previews through the built module: plain point objects in, new point arrays out,
 // without an editor (Init is never called here).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadQorLib } from './load_module.mjs';
+import { Q, useQorLib } from './load_module.mjs';
 
-let Q;
-before(async () => {
-  Q = await loadQorLib();
-});
-after(() => {
-  setImmediate(() => process.exit(0));
-});
+useQorLib();
 
 const plain = (points) => points.map(({ x, y }) => ({ x, y }));
 

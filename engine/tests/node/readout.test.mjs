@@ -1,19 +1,12 @@
 // The read-out objects of GetOutlines, GetNeedlePoints and FindCodes: the fields and methods of
 // the bound classes, numbered and filled as the program holds them, and copies owned by the page.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadQorLib, DEFAULT_INIT } from './load_module.mjs';
+import { Q, useQorLib, enumValues, DEFAULT_INIT } from './load_module.mjs';
 
-let Q;
 let C;
-before(async () => {
-  Q = await loadQorLib();
-  C = Object.fromEntries(Object.entries(Q.ECodeId).filter(([, v]) => v && typeof v.value === 'number')
-    .map(([k, v]) => [k, v.value]));
-});
-after(() => {
-  Q.Deinit();
-  setImmediate(() => process.exit(0));
+useQorLib(() => {
+  C = enumValues(Q.ECodeId);
 });
 
 const RUNNING_PITCH = 9;

@@ -1,17 +1,10 @@
 // A program drawn through the module as the page draws it: shapes by InputData, undo and redo,
 // and the read-back of outlines, punch points and the program needle list.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadQorLib, DEFAULT_INIT } from './load_module.mjs';
+import { Q, useQorLib, DEFAULT_INIT } from './load_module.mjs';
 
-let Q;
-before(async () => {
-  Q = await loadQorLib();
-});
-after(() => {
-  Q.Deinit();
-  setImmediate(() => process.exit(0));
-});
+useQorLib();
 
 const MAX_PITCH = DEFAULT_INIT[11];
 

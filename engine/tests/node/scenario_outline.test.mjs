@@ -1,17 +1,10 @@
 // Outline editing through the module as the page uses it: copy, rotate, mirror and concatenate
 // outlines, then step back through the history, checking every step through the read-outs.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadQorLib, DEFAULT_INIT } from './load_module.mjs';
+import { Q, useQorLib, DEFAULT_INIT } from './load_module.mjs';
 
-let Q;
-before(async () => {
-  Q = await loadQorLib();
-});
-after(() => {
-  Q.Deinit();
-  setImmediate(() => process.exit(0));
-});
+useQorLib();
 
 const E = () => Q.EErrorCode;
 

@@ -1,22 +1,14 @@
 // One program as the page builds it: shapes drawn with InputData, machine codes set on their
 // needle points, undo and redo, everything read back through the module.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadQorLib, DEFAULT_INIT } from './load_module.mjs';
+import { Q, useQorLib, enumValues, DEFAULT_INIT } from './load_module.mjs';
 
-let Q;
 let E;
 let C;
-const enumValues = (e) => Object.fromEntries(Object.entries(e).filter(([, v]) => v && typeof v.value === 'number')
-  .map(([k, v]) => [k, v.value]));
-before(async () => {
-  Q = await loadQorLib();
+useQorLib(() => {
   E = enumValues(Q.EErrorCode);
   C = enumValues(Q.ECodeId);
-});
-after(() => {
-  Q.Deinit();
-  setImmediate(() => process.exit(0));
 });
 
 function readOutlines() {

@@ -6,17 +6,9 @@ CDxfFile::CDxfFile() = default;
 CDxfFile::~CDxfFile() = default;
 
 CDxfFile::CDxfFileBlock::CDxfFileBlock(const CDxfFileBlock& other)
-    : CDxfFileObject(other),
-      blockName(other.blockName),
-      insertionPoint(other.insertionPoint),
-      rotation(other.rotation),
-      scaleX(other.scaleX),
-      scaleY(other.scaleY),
-      rowCount(other.rowCount),
-      columnCount(other.columnCount),
-      rowSpacing(other.rowSpacing),
-      columnSpacing(other.columnSpacing),
-      basePoint(other.basePoint),
+    : CDxfFileObject(other), blockName(other.blockName), insertionPoint(other.insertionPoint), rotation(other.rotation),
+      scaleX(other.scaleX), scaleY(other.scaleY), rowCount(other.rowCount), columnCount(other.columnCount),
+      rowSpacing(other.rowSpacing), columnSpacing(other.columnSpacing), basePoint(other.basePoint),
       blockFlags(other.blockFlags) {
     objects.reserve(other.objects.size());
     for (const auto& o : other.objects) objects.push_back(CloneObject(*o));

@@ -87,11 +87,11 @@ public:
     class CDxfFileEllipse : public CDxfFileObject {
     public:
         CDxfFileEllipse() : CDxfFileObject(OBJ_ELLIPSE) {}
-        CDxfPoint center;          // 10/20
-        CDxfPoint majorAxis;       // 11/21, end of the major axis relative to the centre
-        double ratio = 0.0;        // 40, minor / major
-        double startParam = 0.0;   // 41
-        double endParam = 0.0;     // 42
+        CDxfPoint center;         // 10/20
+        CDxfPoint majorAxis;      // 11/21, end of the major axis relative to the centre
+        double ratio = 0.0;       // 40, minor / major
+        double startParam = 0.0;  // 41
+        double endParam = 0.0;    // 42
     };
 
     class CDxfFilePolyline : public CDxfFileObject {
@@ -123,22 +123,20 @@ public:
 
         // More than one row or column, or a scale not 1. The spacing alone makes no array: writers
         // put spacing 1.0 beside counts of 1 on plain references.
-        bool IsArrayedOrScaled() const {
-            return rowCount > 1 || columnCount > 1 || scaleX != 1.0 || scaleY != 1.0;
-        }
+        bool IsArrayedOrScaled() const { return rowCount > 1 || columnCount > 1 || scaleX != 1.0 || scaleY != 1.0; }
 
-        std::string blockName;    // 2
-        CDxfPoint insertionPoint; // 10/20
-        double rotation = 0.0;    // 50, degrees
-        double scaleX = 1.0;      // 41
-        double scaleY = 1.0;      // 42
-        int rowCount = 1;         // 71
-        int columnCount = 1;      // 70
-        double rowSpacing = 0.0;    // 45
-        double columnSpacing = 0.0; // 44
-        CDxfPoint basePoint;      // the block definition's base point (10/20)
-        int blockFlags = 0;       // the block definition's flags (70)
-        CObjectList objects;      // copies of the block's objects, in file order
+        std::string blockName;       // 2
+        CDxfPoint insertionPoint;    // 10/20
+        double rotation = 0.0;       // 50, degrees
+        double scaleX = 1.0;         // 41
+        double scaleY = 1.0;         // 42
+        int rowCount = 1;            // 71
+        int columnCount = 1;         // 70
+        double rowSpacing = 0.0;     // 45
+        double columnSpacing = 0.0;  // 44
+        CDxfPoint basePoint;         // the block definition's base point (10/20)
+        int blockFlags = 0;          // the block definition's flags (70)
+        CObjectList objects;         // copies of the block's objects, in file order
     };
 
     class CDxfFileSolid : public CDxfFileObject {
@@ -157,13 +155,13 @@ public:
     class CDxfFileSpline : public CDxfFileObject {
     public:
         CDxfFileSpline() : CDxfFileObject(OBJ_SPLINE) {}
-        int flags = 0;                        // 70
-        int degree = 0;                       // 71
-        CDxfPoint startTangent;               // 12/22
-        CDxfPoint endTangent;                 // 13/23
-        std::vector<CDxfPoint> fitPoints;     // 11/21
-        std::vector<CDxfPoint> controlPoints; // 10/20
-        std::vector<double> knots;            // 40
+        int flags = 0;                         // 70
+        int degree = 0;                        // 71
+        CDxfPoint startTangent;                // 12/22
+        CDxfPoint endTangent;                  // 13/23
+        std::vector<CDxfPoint> fitPoints;      // 11/21
+        std::vector<CDxfPoint> controlPoints;  // 10/20
+        std::vector<double> knots;             // 40
     };
 
     // Sections whose positions the reader records.
@@ -224,9 +222,9 @@ public:
     static std::unique_ptr<CDxfFileObject> CloneObject(const CDxfFileObject& object);
 
     // Placement shared by import and export.
-    double GetUnitFactor() const { return unitFactor_; }    // drawing unit -> mm (25.4 inch, 1.0 mm)
+    double GetUnitFactor() const { return unitFactor_; }  // drawing unit -> mm (25.4 inch, 1.0 mm)
     void SetUnitFactor(double f) { unitFactor_ = f; }
-    double GetEngineUnit() const { return engineUnit_; }    // one engine unit in scaled mm (0.05 / scale)
+    double GetEngineUnit() const { return engineUnit_; }  // one engine unit in scaled mm (0.05 / scale)
     void SetEngineUnit(double u) { engineUnit_ = u; }
     const CDxfPoint& GetCenterOffset() const { return centerOffset_; }  // drawing units
     void SetCenterOffset(const CDxfPoint& c) { centerOffset_ = c; }

@@ -8,6 +8,7 @@
 #include "geometry/plane.h"
 #include "geometry/spline.h"
 #include "model/outline.h"
+#include "stitch/outline_build.h"
 
 namespace dxf {
 
@@ -357,7 +358,8 @@ private:
         if (m == c || !(len > 0.0) || !std::isfinite(len)) return;
         // The major direction turned clockwise by a quarter turn, times the minor semi-axis.
         const double minor = e.ratio * len;
-        const CPoint n = T(DPoint{e.center.x + minor * e.majorAxis.y / len, e.center.y - minor * e.majorAxis.x / len}, d);
+        const CPoint n =
+            T(DPoint{e.center.x + minor * e.majorAxis.y / len, e.center.y - minor * e.majorAxis.x / len}, d);
         if (m == n) return;
         list.emplace_back(m.x, m.y, CPunchPoint::ELLIPSE);
         list.emplace_back(c.x, c.y, CPunchPoint::ELLIPSE);
@@ -484,8 +486,7 @@ private:
                     const double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
                     const DPoint p{b0 * c[k].x + b1 * c[k + 1].x + b2 * c[k + 2].x + b3 * c[k + 3].x,
                                    b0 * c[k].y + b1 * c[k + 1].y + b2 * c[k + 2].y + b3 * c[k + 3].y};
-                    if (!samples.empty() && std::hypot(p.x - samples.back().x, p.y - samples.back().y) < 1e-5)
-                        continue;
+                    if (!samples.empty() && std::hypot(p.x - samples.back().x, p.y - samples.back().y) < 1e-5) continue;
                     samples.push_back(p);
                 }
             }
@@ -612,7 +613,7 @@ EErrorCode BuildOutlines(const std::vector<CPunchList>& lists, bool guide, const
                          size_t& needlePoints) {
     for (const CPunchList& list : lists) {
         COutline o;
-        const EErrorCode rc = o.Build(list, property, machine, nullptr, false, !guide, machine.checkInRange);
+        const EErrorCode rc = BuildOutline(o, list, property, machine, nullptr, false, !guide, machine.checkInRange);
         if (rc != err::SUCCESS) {
             if (IsDroppedFailure(rc) || !strict) continue;
             out = COutlineList();

@@ -19,8 +19,19 @@ namespace {
 using std::string_view;
 
 // Entity types with a parser.
-enum EEntity { ENT_OTHER, ENT_LINE, ENT_ARC, ENT_CIRCLE, ENT_ELLIPSE, ENT_POLYLINE, ENT_LWPOLYLINE, ENT_SOLID,
-               ENT_SPLINE, ENT_INSERT, ENT_MLINE };
+enum EEntity {
+    ENT_OTHER,
+    ENT_LINE,
+    ENT_ARC,
+    ENT_CIRCLE,
+    ENT_ELLIPSE,
+    ENT_POLYLINE,
+    ENT_LWPOLYLINE,
+    ENT_SOLID,
+    ENT_SPLINE,
+    ENT_INSERT,
+    ENT_MLINE
+};
 
 EEntity EntityOf(string_view v) {
     switch (v.size()) {
@@ -97,8 +108,8 @@ private:
         bool hasBaseY = false;
         int flags = 0;
         EState state = UNREAD;
-        int height = 0;       // nesting height of its block references (1 for none)
-        size_t items = 0;     // objects, vertices, points and knots, nested ones included
+        int height = 0;    // nesting height of its block references (1 for none)
+        size_t items = 0;  // objects, vertices, points and knots, nested ones included
         CObjectList objects;
     };
 
@@ -114,8 +125,7 @@ private:
         bool inBlocks = false;  // from the BLOCKS section's name to the first ENDSEC after it
         CGroup g;
         for (;;) {
-            if (!ReadGroup(g)) return Decided(rc, -1);
-            if (g.code != 0) continue;
+            if (!NextGroupZero(g)) return Decided(rc, -1);
             if (g.value == "EOF") break;
             if (inBlocks) {
                 if (g.value == "ENDSEC") {
@@ -274,6 +284,29 @@ private:
         line_ = groupLine_;
     }
 
+    // Reads on to the next group 0; false when the lines run out first.
+    bool NextGroupZero(CGroup& g) {
+        do {
+            if (!ReadGroup(g)) return false;
+        } while (g.code != 0);
+        return true;
+    }
+
+    // The groups of an entity or header up to the next group 0, which is left for the caller; f(g)
+    // for each, false to stop with a failure. False also when the lines run out first.
+    template <class F>
+    bool ReadGroupsOfEntity(F&& f) {
+        CGroup g;
+        for (;;) {
+            if (!ReadGroup(g)) return false;
+            if (g.code == 0) {
+                Unread();
+                return true;
+            }
+            if (!f(g)) return false;
+        }
+    }
+
     CMark Mark() const { return CMark{pos_, line_, true}; }
     void Seek(const CMark& m) {
         pos_ = m.offset;
@@ -292,8 +325,7 @@ private:
     bool ScanSections() {
         CGroup g;
         for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code != 0) continue;
+            if (!NextGroupZero(g)) return false;
             if (g.value == "EOF") return true;
             if (g.value != "SECTION") continue;
             const CMark at = Mark();
@@ -328,10 +360,8 @@ private:
                 } else if (g.code == 62) {
                     const int color = ParseInt(g.value);
                     const auto it = file_.layerColors_.find(current);
-                    if (it != file_.layerColors_.end())
-                        it->second = color;
-                    else
-                        file_.layerColors_.emplace(current, color);
+                    if (it != file_.layerColors_.end()) it->second = color;
+                    else file_.layerColors_.emplace(current, color);
                 }
                 continue;
             }
@@ -359,8 +389,7 @@ private:
         height = 0;
         CGroup g;
         for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code != 0) continue;
+            if (!NextGroupZero(g)) return false;
             const string_view v = g.value;
             if (onePass_ && v == "SECTION") return false;  // a section inside: read in two passes
             if (inBlock) {
@@ -441,7 +470,10 @@ private:
 
     bool ParseArc(CObjectList& out) {
         auto obj = std::make_unique<CDxfFileArc>();
-        const CField f[] = {{10, &obj->center.x}, {20, &obj->center.y}, {40, &obj->radius}, {50, &obj->startAngle},
+        const CField f[] = {{10, &obj->center.x},
+                            {20, &obj->center.y},
+                            {40, &obj->radius},
+                            {50, &obj->startAngle},
                             {51, &obj->endAngle}};
         if (!ParseFixed(*obj, f, 5)) return false;
         out.push_back(std::move(obj));
@@ -489,7 +521,10 @@ private:
                 return true;
             }
             switch (g.code) {
-                case 8: obj->layer.assign(g.value); layer = true; break;
+                case 8:
+                    obj->layer.assign(g.value);
+                    layer = true;
+                    break;
                 case 62: obj->colorNumber = ParseInt(g.value); break;
                 case 70: flags = ParseInt(g.value); break;
                 case 75: surface = ParseInt(g.value); break;
@@ -553,7 +588,8 @@ private:
             return true;
         }
         // Each vertex takes at least two groups of two lines: never reserve past the text.
-        obj->vertices.reserve(static_cast<size_t>(std::min<long long>(count, static_cast<long long>((size_ - pos_) / 8 + 1))));
+        obj->vertices.reserve(
+            static_cast<size_t>(std::min<long long>(count, static_cast<long long>((size_ - pos_) / 8 + 1))));
         CDxfFilePolyline::CVertex cur;
         cur.point.x = ParseReal(g.value);
         bool open = true;
@@ -600,27 +636,50 @@ private:
         auto obj = std::make_unique<CDxfFileSolid>();
         bool layer = false;
         unsigned have = 0;
-        CGroup g;
-        for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code == 0) {
-                Unread();
-                break;
-            }
+        const bool read = ReadGroupsOfEntity([&](const CGroup& g) {
             switch (g.code) {
-                case 8: obj->layer.assign(g.value); layer = true; break;
+                case 8:
+                    obj->layer.assign(g.value);
+                    layer = true;
+                    break;
                 case 62: obj->colorNumber = ParseInt(g.value); break;
-                case 10: obj->corners[0].x = ParseReal(g.value); have |= 0x01; break;
-                case 20: obj->corners[0].y = ParseReal(g.value); have |= 0x02; break;
-                case 11: obj->corners[1].x = ParseReal(g.value); have |= 0x04; break;
-                case 21: obj->corners[1].y = ParseReal(g.value); have |= 0x08; break;
-                case 12: obj->corners[3].x = ParseReal(g.value); have |= 0x10; break;
-                case 22: obj->corners[3].y = ParseReal(g.value); have |= 0x20; break;
-                case 13: obj->corners[2].x = ParseReal(g.value); have |= 0x40; break;
-                case 23: obj->corners[2].y = ParseReal(g.value); have |= 0x80; break;
+                case 10:
+                    obj->corners[0].x = ParseReal(g.value);
+                    have |= 0x01;
+                    break;
+                case 20:
+                    obj->corners[0].y = ParseReal(g.value);
+                    have |= 0x02;
+                    break;
+                case 11:
+                    obj->corners[1].x = ParseReal(g.value);
+                    have |= 0x04;
+                    break;
+                case 21:
+                    obj->corners[1].y = ParseReal(g.value);
+                    have |= 0x08;
+                    break;
+                case 12:
+                    obj->corners[3].x = ParseReal(g.value);
+                    have |= 0x10;
+                    break;
+                case 22:
+                    obj->corners[3].y = ParseReal(g.value);
+                    have |= 0x20;
+                    break;
+                case 13:
+                    obj->corners[2].x = ParseReal(g.value);
+                    have |= 0x40;
+                    break;
+                case 23:
+                    obj->corners[2].y = ParseReal(g.value);
+                    have |= 0x80;
+                    break;
                 default: break;
             }
-        }
+            return true;
+        });
+        if (!read) return false;
         if (!layer || (have & 0x3F) != 0x3F) return false;
         obj->hasFourthCorner = (have & 0xC0) != 0;
         if (!obj->hasFourthCorner) obj->corners[2] = obj->corners[3];
@@ -633,13 +692,7 @@ private:
         auto obj = std::make_unique<CDxfFileSpline>();
         double controlX = 0.0;
         double fitX = 0.0;
-        CGroup g;
-        for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code == 0) {
-                Unread();
-                break;
-            }
+        const bool read = ReadGroupsOfEntity([&](const CGroup& g) {
             switch (g.code) {
                 case 8: obj->layer.assign(g.value); break;
                 case 62: obj->colorNumber = ParseInt(g.value); break;
@@ -656,7 +709,9 @@ private:
                 case 40: obj->knots.push_back(ParseReal(g.value)); break;
                 default: break;
             }
-        }
+            return true;
+        });
+        if (!read) return false;
         out.push_back(std::move(obj));
         return true;
     }
@@ -667,28 +722,28 @@ private:
         auto obj = std::make_unique<CDxfFileBlock>();
         bool layer = false;
         unsigned have = 0;
-        CGroup g;
-        for (;;) {
-            if (!ReadGroup(g)) return false;
-            if (g.code == 0) {
-                Unread();
-                break;
-            }
+        const bool read = ReadGroupsOfEntity([&](const CGroup& g) {
             if (g.code == 2) {
                 obj->blockName.assign(g.value);
                 have |= 1;
-                continue;
+                return true;
             }
             if (g.code == 8) {
                 obj->layer.assign(g.value);
                 layer = true;
-                continue;
+                return true;
             }
             double* real = nullptr;
             int* integer = nullptr;
             switch (g.code) {
-                case 10: real = &obj->insertionPoint.x; have |= 2; break;
-                case 20: real = &obj->insertionPoint.y; have |= 4; break;
+                case 10:
+                    real = &obj->insertionPoint.x;
+                    have |= 2;
+                    break;
+                case 20:
+                    real = &obj->insertionPoint.y;
+                    have |= 4;
+                    break;
                 case 41: real = &obj->scaleX; break;
                 case 42: real = &obj->scaleY; break;
                 case 44: real = &obj->columnSpacing; break;
@@ -696,13 +751,14 @@ private:
                 case 50: real = &obj->rotation; break;
                 case 70: integer = &obj->columnCount; break;
                 case 71: integer = &obj->rowCount; break;
-                default: continue;
+                default: return true;
             }
             if (!layer) return false;
             if (real) *real = ParseReal(g.value);
             if (integer) *integer = ParseInt(g.value);
-        }
-        if (!layer || have != 7) return false;
+            return true;
+        });
+        if (!read || !layer || have != 7) return false;
         if (!sections_[SECTION_BLOCKS].valid) {  // nothing to resolve against: dropped
             droppedInsert_ = true;
             return true;
@@ -774,8 +830,7 @@ private:
         bool found = false;
         CGroup g;
         for (;;) {
-            if (!ReadGroup(g)) break;
-            if (g.code != 0) continue;
+            if (!NextGroupZero(g)) break;
             if (g.value == "ENDSEC" || g.value == "EOF") {
                 blockScanDone_ = true;
                 break;
@@ -803,26 +858,26 @@ private:
         std::string blockName;
         bool named = false;
         CBlockDef d;
-        complete = false;
-        CGroup g;
-        for (;;) {
-            if (!ReadGroup(g)) return nullptr;
-            if (g.code == 0) {
-                Unread();
-                complete = true;
-                break;
-            }
+        complete = ReadGroupsOfEntity([&](const CGroup& g) {
             switch (g.code) {
                 case 2:
                     if (!named) blockName.assign(g.value);
                     named = true;
                     break;
-                case 10: d.base.x = ParseReal(g.value); d.hasBaseX = true; break;
-                case 20: d.base.y = ParseReal(g.value); d.hasBaseY = true; break;
+                case 10:
+                    d.base.x = ParseReal(g.value);
+                    d.hasBaseX = true;
+                    break;
+                case 20:
+                    d.base.y = ParseReal(g.value);
+                    d.hasBaseY = true;
+                    break;
                 case 70: d.flags = ParseInt(g.value); break;
                 default: break;
             }
-        }
+            return true;
+        });
+        if (!complete) return nullptr;
         if (!named) return nullptr;
         d.content = Mark();
         const auto ins = blocks_.try_emplace(std::move(blockName), std::move(d));

@@ -24,10 +24,16 @@ size_t NumberPrefix(std::string_view s) {
     const size_t n = s.size();
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < n && IsDigit(s[i])) { ++i; ++digits; }
+    while (i < n && IsDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
     if (i < n && s[i] == '.') {
         ++i;
-        while (i < n && IsDigit(s[i])) { ++i; ++digits; }
+        while (i < n && IsDigit(s[i])) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return 0;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {

@@ -23,7 +23,8 @@ public:
         char buf[32];
         char* p = buf + sizeof(buf);
         const bool negative = units < 0;
-        unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+        unsigned long long a =
+            negative ? 0ull - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
         const unsigned hundredths = static_cast<unsigned>(a % 20) * 5;
         unsigned long long whole = a / 20;
         *--p = '\n';

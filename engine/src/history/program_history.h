@@ -1,4 +1,5 @@
-// The sewing program with its 64-entry undo history, dirty flag, comment and image placement.
+// The program history: the sewing program in a ring of 64 entries (undo and redo), with the dirty
+// flag, the comment and the image placement.
 #pragma once
 
 #include <array>
@@ -6,21 +7,12 @@
 #include <vector>
 
 #include "model/codes.h"
+#include "model/edit_params.h"
 #include "model/needle_point.h"
 #include "model/outline_list.h"
 #include "model/types.h"
 
 class CNeedleListPieces;
-
-struct CImagePlacement {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    double scaleX = 0.0;
-    double scaleY = 0.0;
-    bool isLocked = false;
-};
 
 struct CEditState {
     EStatus status = prgstatus::INPUT_NONE;
@@ -28,7 +20,7 @@ struct CEditState {
     int cursorKind = 0;    // 0 none, 1 outline, 2 punch point, 3 needle point
 };
 
-class CProgramEditorData {
+class CProgramHistory {
 public:
     static constexpr int kHistorySize = 64;
     static constexpr int kCommentBytes = 63;
@@ -42,7 +34,7 @@ public:
         CEditState editState;
     };
 
-    CProgramEditorData(const CPoint& defaultStartPoint, int maxStitches);
+    CProgramHistory(const CPoint& defaultStartPoint, int maxStitches);
 
     // Ring operations.
     void PushEntry();

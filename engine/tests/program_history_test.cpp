@@ -1,7 +1,7 @@
 // Program data: the 64-entry history ring, commits, start point, capacity.
 #include <gtest/gtest.h>
 
-#include "editor/program_editor_data.h"
+#include "history/program_history.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ COutlineList List(std::initializer_list<COutline> items) {
 }  // namespace
 
 TEST(History, SixtyThreeUndoStepsThenTheRingForgets) {
-    CProgramEditorData d(CPoint(0, 0), 101000);
+    CProgramHistory d(CPoint(0, 0), 101000);
     EXPECT_FALSE(d.CanUndo());
     for (int i = 0; i < 63; ++i) ASSERT_EQ(d.CommitOutlines(List({Stitches(i, 2)}), false), err::SUCCESS);
     EXPECT_TRUE(d.CanUndo());
@@ -42,7 +42,7 @@ TEST(History, SixtyThreeUndoStepsThenTheRingForgets) {
 }
 
 TEST(History, NewEditDropsRedo) {
-    CProgramEditorData d(CPoint(0, 0), 101000);
+    CProgramHistory d(CPoint(0, 0), 101000);
     d.CommitOutlines(List({Stitches(0, 2)}), false);
     d.CommitOutlines(List({Stitches(0, 3)}), false);
     d.Undo();
@@ -53,7 +53,7 @@ TEST(History, NewEditDropsRedo) {
 }
 
 TEST(History, DirtyFlag) {
-    CProgramEditorData d(CPoint(0, 0), 101000);
+    CProgramHistory d(CPoint(0, 0), 101000);
     EXPECT_FALSE(d.IsDirty());
     d.CommitOutlines(List({Stitches(0, 2)}), false);
     EXPECT_TRUE(d.IsDirty());
@@ -64,7 +64,7 @@ TEST(History, DirtyFlag) {
 }
 
 TEST(History, EndCodeIsPartOfTheHistoryCommentIsNot) {
-    CProgramEditorData d(CPoint(0, 0), 101000);
+    CProgramHistory d(CPoint(0, 0), 101000);
     d.CommitOutlines(List({Stitches(0, 2)}), false);
     d.SetComment("pocket");
     d.SetEndCode(114, true);
@@ -77,7 +77,7 @@ TEST(History, EndCodeIsPartOfTheHistoryCommentIsNot) {
 }
 
 TEST(Commit, StartPointFollowsTheFirstNeedlePointWhenItWasOnIt) {
-    CProgramEditorData d(CPoint(-50, -50), 101000);
+    CProgramHistory d(CPoint(-50, -50), 101000);
     d.CommitOutlines(List({Stitches(0, 3)}), false);  // P invalid: follows
     EXPECT_EQ(d.GetStartPoint(), CPoint(0, 0));
     d.CommitOutlines(List({Stitches(40, 3)}), false);  // start was on the first needle point
@@ -94,7 +94,7 @@ TEST(Commit, StartPointFollowsTheFirstNeedlePointWhenItWasOnIt) {
 }
 
 TEST(Commit, EmptyListOnAnEmptyProgramStaysInvalid) {
-    CProgramEditorData d(CPoint(7, 7), 101000);
+    CProgramHistory d(CPoint(7, 7), 101000);
     EXPECT_EQ(d.CommitOutlines(COutlineList(), false), err::SUCCESS);
     EXPECT_FALSE(d.HasData());
     EXPECT_EQ(d.GetStartPoint(), CPoint(7, 7));
@@ -102,7 +102,7 @@ TEST(Commit, EmptyListOnAnEmptyProgramStaysInvalid) {
 }
 
 TEST(Commit, RecountAndCapacity) {
-    CProgramEditorData d(CPoint(0, 0), 20);  // capacity 21
+    CProgramHistory d(CPoint(0, 0), 20);  // capacity 21
     EXPECT_EQ(d.GetStitchCapacity(), 21);
     // 4 stitches, then a jump (1) and 4 stitches; the second outline starts where the first ends: no jump.
     COutline a = Stitches(0, 5);
@@ -115,19 +115,19 @@ TEST(Commit, RecountAndCapacity) {
     d.Undo();
     EXPECT_TRUE(d.CanRedo());
     EXPECT_EQ(d.CommitOutlines(List({Stitches(0, 23)}), false), err::FAIL_NUM_STITCH_OVER);
-    EXPECT_FALSE(d.HasData());     // the program shown is the one before
-    EXPECT_FALSE(d.CanRedo());     // but the redo entries are gone
+    EXPECT_FALSE(d.HasData());  // the program shown is the one before
+    EXPECT_FALSE(d.CanRedo());  // but the redo entries are gone
     EXPECT_TRUE(d.IsDirty());
 
     d.SetStitchCapacity(20000);
     EXPECT_EQ(d.GetStitchCapacity(), 21000);
     d.SetStitchCapacity(2100000000);
     EXPECT_EQ(d.GetStitchCapacity(), 2147483647);
-    EXPECT_EQ(CProgramEditorData(CPoint(), 101000).GetStitchCapacity(), 106050);
+    EXPECT_EQ(CProgramHistory(CPoint(), 101000).GetStitchCapacity(), 106050);
 }
 
 TEST(Program, AppendRecordsOutlineCursors) {
-    CProgramEditorData d(CPoint(0, 0), 101000);
+    CProgramHistory d(CPoint(0, 0), 101000);
     d.CommitOutlines(List({Stitches(0, 3)}), false);
     ASSERT_EQ(d.AppendOutlines(List({COutline(), COutline()})), err::SUCCESS);
     EXPECT_EQ(d.GetOutlines().Count(), 3);
@@ -140,7 +140,7 @@ TEST(Program, AppendRecordsOutlineCursors) {
 }
 
 TEST(Program, DeleteAll) {
-    CProgramEditorData d(CPoint(0, 0), 101000);
+    CProgramHistory d(CPoint(0, 0), 101000);
     d.DeleteAll();
     EXPECT_FALSE(d.CanUndo());
     d.CommitOutlines(List({Stitches(0, 3)}), false);
@@ -151,7 +151,7 @@ TEST(Program, DeleteAll) {
 }
 
 TEST(Program, ReorderValidatesTheOrder) {
-    CProgramEditorData d(CPoint(0, 0), 101000);
+    CProgramHistory d(CPoint(0, 0), 101000);
     EXPECT_EQ(d.ReorderOutlines({}), err::FAIL);  // no program
     d.CommitOutlines(List({Stitches(0, 3), Stitches(500, 4)}), false);
     EXPECT_EQ(d.ReorderOutlines({0, 0}), err::FAIL);
@@ -162,7 +162,7 @@ TEST(Program, ReorderValidatesTheOrder) {
 }
 
 TEST(Program, StartPointToBeginning) {
-    CProgramEditorData d(CPoint(0, 0), 101000);
+    CProgramHistory d(CPoint(0, 0), 101000);
     EXPECT_EQ(d.SetStartPointToBeginning(), err::FAIL_NO_NEEDLEPOINT_IN_FIRST_OUTLINE);
     d.CommitOutlines(List({COutline(), Stitches(30, 3)}), false);
     EXPECT_EQ(d.SetStartPointToBeginning(), err::FAIL_NO_NEEDLEPOINT_IN_FIRST_OUTLINE);
@@ -176,7 +176,7 @@ TEST(Program, StartPointToBeginning) {
 }
 
 TEST(Program, OutlineStartPoint) {
-    CProgramEditorData d(CPoint(3, 4), 101000);
+    CProgramHistory d(CPoint(3, 4), 101000);
     EXPECT_EQ(d.GetOutlineStartPoint(0), CPoint(3, 4));
     d.CommitOutlines(List({Stitches(30, 3)}), false);
     EXPECT_EQ(d.GetOutlineStartPoint(0), CPoint(30, 0));

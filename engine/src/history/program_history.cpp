@@ -1,4 +1,4 @@
-#include "editor/program_editor_data.h"
+#include "history/program_history.h"
 
 #include <cmath>
 #include <limits>
@@ -20,12 +20,12 @@ CPoint FirstNeedlePointOfFirstOutline(const COutlineList& list) {
 }
 }  // namespace
 
-CProgramEditorData::CProgramEditorData(const CPoint& defaultStartPoint, int maxStitches)
+CProgramHistory::CProgramHistory(const CPoint& defaultStartPoint, int maxStitches)
     : defaultStartPoint_(defaultStartPoint.x, defaultStartPoint.y), stitchCapacity_(CapacityFor(maxStitches)) {
     for (auto& e : entries_) ClearEntry(e);
 }
 
-void CProgramEditorData::ClearEntry(Entry& e) const {
+void CProgramHistory::ClearEntry(Entry& e) const {
     e.valid = false;
     e.startPoint = defaultStartPoint_;
     e.outlines.clear();
@@ -37,7 +37,7 @@ void CProgramEditorData::ClearEntry(Entry& e) const {
 // The stitches of every outline, and one connection before each outline with needle points whose
 // first needle point is not where the one before ended (the start point before the first); taken
 // chunk by chunk from the list's needle runs.
-int CProgramEditorData::CountStitches(const COutlineList& list, const CPoint& startPoint) {
+int CProgramHistory::CountStitches(const COutlineList& list, const CPoint& startPoint) {
     CPoint prevEnd = startPoint;
     int total = 0;
     list.ForEachNeedleRun([&](const COutlineList::CNeedleRun& r) {
@@ -50,11 +50,11 @@ int CProgramEditorData::CountStitches(const COutlineList& list, const CPoint& st
     return total;
 }
 
-void CProgramEditorData::Recount(Entry& e) { e.totalStitches = CountStitches(e.outlines, e.startPoint); }
+void CProgramHistory::Recount(Entry& e) { e.totalStitches = CountStitches(e.outlines, e.startPoint); }
 
 // ---------------------------------------------------------------- ring
 
-void CProgramEditorData::PushEntry() {
+void CProgramHistory::PushEntry() {
     current_ = Next(current_);
     newest_ = current_;
     if (newest_ == oldest_) {
@@ -65,7 +65,7 @@ void CProgramEditorData::PushEntry() {
     dirty_ = true;
 }
 
-void CProgramEditorData::CopyPrevious() {
+void CProgramHistory::CopyPrevious() {
     Entry& cur = Current();
     ClearEntry(cur);
     const Entry& prev = entries_[Prev(current_)];
@@ -79,7 +79,7 @@ void CProgramEditorData::CopyPrevious() {
     }
 }
 
-void CProgramEditorData::DropCurrentEntry() {
+void CProgramHistory::DropCurrentEntry() {
     ClearEntry(Current());
     current_ = Prev(current_);
     newest_ = current_;
@@ -87,7 +87,7 @@ void CProgramEditorData::DropCurrentEntry() {
 
 // ---------------------------------------------------------------- commits
 
-EErrorCode CProgramEditorData::CommitOutlines(const COutlineList& list, bool moveStartToBeginning) {
+EErrorCode CProgramHistory::CommitOutlines(const COutlineList& list, bool moveStartToBeginning) {
     const Entry& cur = Current();
     const bool beforeValid = cur.valid;
     const CPoint beforeStart = cur.startPoint;
@@ -118,7 +118,7 @@ EErrorCode CProgramEditorData::CommitOutlines(const COutlineList& list, bool mov
     return err::SUCCESS;
 }
 
-EErrorCode CProgramEditorData::ReplaceOutlines(const COutlineList& list, const CPoint& startPoint) {
+EErrorCode CProgramHistory::ReplaceOutlines(const COutlineList& list, const CPoint& startPoint) {
     const bool beforeValid = Current().valid;
     const int beforeEndCode = Current().endCode;
     PushEntry();
@@ -137,7 +137,7 @@ EErrorCode CProgramEditorData::ReplaceOutlines(const COutlineList& list, const C
     return err::SUCCESS;
 }
 
-EErrorCode CProgramEditorData::AppendOutlines(const COutlineList& list) {
+EErrorCode CProgramHistory::AppendOutlines(const COutlineList& list) {
     PushEntry();
     CopyPrevious();
     Entry& e = Current();
@@ -156,7 +156,7 @@ EErrorCode CProgramEditorData::AppendOutlines(const COutlineList& list) {
     return err::SUCCESS;
 }
 
-EErrorCode CProgramEditorData::ReorderOutlines(const std::vector<int>& order) {
+EErrorCode CProgramHistory::ReorderOutlines(const std::vector<int>& order) {
     const Entry& cur = Current();
     if (!cur.valid || static_cast<int>(order.size()) != cur.outlines.Count()) return err::FAIL;
     std::vector<bool> seen(order.size(), false);
@@ -172,7 +172,7 @@ EErrorCode CProgramEditorData::ReorderOutlines(const std::vector<int>& order) {
 
 // ---------------------------------------------------------------- program settings
 
-void CProgramEditorData::SetStartPoint(const CPoint& p, bool newEntry) {
+void CProgramHistory::SetStartPoint(const CPoint& p, bool newEntry) {
     const CEditState startState{prgstatus::INPUT_START, CPointIndex(-1, 0), 0};
     if (newEntry) {
         Current().editState = startState;
@@ -186,7 +186,7 @@ void CProgramEditorData::SetStartPoint(const CPoint& p, bool newEntry) {
     Recount(e);
 }
 
-EErrorCode CProgramEditorData::SetStartPointToBeginning() {
+EErrorCode CProgramHistory::SetStartPointToBeginning() {
     const Entry& e = Current();
     CPoint first;
     if (e.valid && !e.outlines.empty() && e.outlines.front().GetFirstNeedlePoint(first) == err::SUCCESS) {
@@ -196,7 +196,7 @@ EErrorCode CProgramEditorData::SetStartPointToBeginning() {
     return err::FAIL_NO_NEEDLEPOINT_IN_FIRST_OUTLINE;
 }
 
-void CProgramEditorData::SetEndCode(int code, bool newEntry) {
+void CProgramHistory::SetEndCode(int code, bool newEntry) {
     if (newEntry) {
         PushEntry();
         CopyPrevious();
@@ -204,20 +204,20 @@ void CProgramEditorData::SetEndCode(int code, bool newEntry) {
     Current().endCode = code;
 }
 
-void CProgramEditorData::DeleteAll() {
+void CProgramHistory::DeleteAll() {
     if (!Current().valid) return;
     PushEntry();
     ClearEntry(Current());
 }
 
-EErrorCode CProgramEditorData::Undo() {
+EErrorCode CProgramHistory::Undo() {
     if (current_ == oldest_) return err::FAIL_CANNOT_UNDO_REDO;
     current_ = Prev(current_);
     dirty_ = true;
     return err::SUCCESS;
 }
 
-EErrorCode CProgramEditorData::Redo() {
+EErrorCode CProgramHistory::Redo() {
     if (current_ == newest_) return err::FAIL_CANNOT_UNDO_REDO;
     current_ = Next(current_);
     dirty_ = true;
@@ -226,12 +226,12 @@ EErrorCode CProgramEditorData::Redo() {
 
 // ---------------------------------------------------------------- read-outs
 
-CPoint CProgramEditorData::GetStartPoint() const {
+CPoint CProgramHistory::GetStartPoint() const {
     const Entry& e = Current();
     return e.valid ? e.startPoint : defaultStartPoint_;
 }
 
-CPoint CProgramEditorData::GetOutlineStartPoint(int index) const {
+CPoint CProgramHistory::GetOutlineStartPoint(int index) const {
     const Entry& e = Current();
     if (!e.valid) return defaultStartPoint_;
     if (e.outlines.empty() || index < 0 || index >= e.outlines.Count()) return e.startPoint;
@@ -240,15 +240,15 @@ CPoint CProgramEditorData::GetOutlineStartPoint(int index) const {
     return p;
 }
 
-int CProgramEditorData::GetRemainingCapacity() const {
+int CProgramHistory::GetRemainingCapacity() const {
     const Entry& e = Current();
     const int remaining = e.valid ? stitchCapacity_ - e.totalStitches : stitchCapacity_;
     return remaining < 0 ? 0 : remaining;
 }
 
-void CProgramEditorData::SetStitchCapacity(int maxStitches) { stitchCapacity_ = CapacityFor(maxStitches); }
+void CProgramHistory::SetStitchCapacity(int maxStitches) { stitchCapacity_ = CapacityFor(maxStitches); }
 
-std::vector<CNeedlePoint> CProgramEditorData::BuildNeedleList(int connectStep) const {
+std::vector<CNeedlePoint> CProgramHistory::BuildNeedleList(int connectStep) const {
     std::vector<CNeedlePoint> list;
     const Entry& e = Current();
     if (!e.valid) return list;
@@ -257,27 +257,27 @@ std::vector<CNeedlePoint> CProgramEditorData::BuildNeedleList(int connectStep) c
     return list;
 }
 
-void CProgramEditorData::BuildNeedleList(int connectStep, CNeedleListPieces& out) const {
+void CProgramHistory::BuildNeedleList(int connectStep, CNeedleListPieces& out) const {
     const Entry& e = Current();
     if (!e.valid) return;
     int count = 0;
     MakeProgramNeedlePoints(e.outlines, e.startPoint, connectStep, out, count);
 }
 
-void CProgramEditorData::SetEditState(EStatus status, const CPointIndex& position, int kind) {
+void CProgramHistory::SetEditState(EStatus status, const CPointIndex& position, int kind) {
     Current().editState = CEditState{status, position, kind};
 }
 
-void CProgramEditorData::SetPreviousEditState(EStatus status, const CPointIndex& position, int kind) {
+void CProgramHistory::SetPreviousEditState(EStatus status, const CPointIndex& position, int kind) {
     entries_[Prev(current_)].editState = CEditState{status, position, kind};
 }
 
-CEditState CProgramEditorData::GetEditState() const {
+CEditState CProgramHistory::GetEditState() const {
     const Entry& e = Current();
     return e.valid ? e.editState : CEditState{};
 }
 
-void CProgramEditorData::SetComment(const std::string& text) {
+void CProgramHistory::SetComment(const std::string& text) {
     comment_ = text.substr(0, std::min<size_t>(text.size(), kCommentBytes));
     const auto nul = comment_.find('\0');
     if (nul != std::string::npos) comment_.resize(nul);
