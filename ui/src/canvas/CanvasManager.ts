@@ -22,6 +22,9 @@ import { FpsMeter } from './FpsMeter';
 import { layerZ } from './layerTable';
 import { LODManager } from './LODManager';
 import { clampScale, MAX_SCALE, MIN_SCALE, MouseController } from './MouseController';
+import { sampleShape } from './shapes';
+import type { SnapResult } from './snapTypes';
+import { SpatialIndex } from './spatialIndex';
 import { colorNumber, parseColor } from './textures';
 import { generateDxfLayerThumbnail, generateOutlineThumbnails } from './thumbnails';
 import type { Bounds, CanvasMachine, GridSettings, PlotFunctions } from './types';
@@ -30,17 +33,23 @@ import { BackTackGraphics } from './layers/BackTackGraphics';
 import { BorderGraphics } from './layers/BorderGraphics';
 import { ChunkTileGraphics } from './layers/ChunkTileGraphics';
 import { CodeIndicatorGraphics } from './layers/CodeIndicatorGraphics';
+import { ErrorGraphics } from './layers/ErrorGraphics';
 import { FeedLineGraphics } from './layers/FeedLineGraphics';
 import { GuideDataGraphics } from './layers/GuideDataGraphics';
 import { NeedlePointGraphics } from './layers/NeedlePointGraphics';
+import { OutlineGhostGraphics } from './layers/OutlineGhostGraphics';
 import { OutlineHighlightGraphics } from './layers/OutlineHighlightGraphics';
 import { OutlineMaskGraphics } from './layers/OutlineMaskGraphics';
 import { PointFocusGraphics, type FocusKind } from './layers/PointFocusGraphics';
+import { PointGhostGraphics } from './layers/PointGhostGraphics';
 import { PunchPointGraphics } from './layers/PunchPointGraphics';
 import { SectionGraphics } from './layers/SectionGraphics';
+import { SelectionRectangleGraphics } from './layers/SelectionRectangleGraphics';
 import { SequenceGraphics } from './layers/SequenceGraphics';
 import { SewingAreaGraphics } from './layers/SewingAreaGraphics';
+import { SewStartPointGhostGraphics } from './layers/SewStartPointGhostGraphics';
 import { SewStartPointGraphics } from './layers/SewStartPointGraphics';
+import { SnapIndicatorGraphics } from './layers/SnapIndicatorGraphics';
 import { StartEndPointGraphics } from './layers/StartEndPointGraphics';
 import { StitchLineGraphics } from './layers/StitchLineGraphics';
 
@@ -64,6 +73,19 @@ export interface CanvasManagerOptions {
 }
 
 export type PointKind = 'needlePoint' | 'punchPoint' | 'outline';
+
+/** What can be dragged, and so has ghosts. */
+export type GhostKind = 'outline' | 'needlePoint' | 'punchPoint' | 'sewStartPoint' | 'image';
+
+/** The parts of a read-back that the spatial index holds. */
+export interface IndexedReadBack {
+  outlines: readonly OutlineRecord[];
+  /** The program's flat needle list (its first entry is the start point). */
+  needlePoints: readonly NeedlePointRecord[];
+  /** Without the overlap, the list's first entry is left out, as the needle-point layer does. */
+  isSewStartPointOverlap: boolean;
+  punchPoints: readonly PunchPointRecord[];
+}
 
 /** A camera rectangle (screen-down y) as bounds in units. */
 export function cameraRectToBounds(r: { x: number; y: number; width: number; height: number }): Bounds {
@@ -101,6 +123,8 @@ export class CanvasManager {
 
   readonly lod: LODManager;
   readonly culling: ChunkBasedCulling;
+  /** The picks and rectangle queries of the program, rebuilt at every read-back (`rebuildIndexes`). */
+  readonly spatialIndex = new SpatialIndex();
   private readonly ctx: LayerContext;
 
   // Permanent layers.
@@ -123,6 +147,14 @@ export class CanvasManager {
   readonly sequenceGraphics: SequenceGraphics;
   readonly startEndPointGraphics: StartEndPointGraphics;
   readonly sewStartPointGraphics: SewStartPointGraphics;
+  // Interaction layers.
+  readonly outlineGhostGraphics: OutlineGhostGraphics;
+  readonly needlePointGhostGraphics: PointGhostGraphics;
+  readonly punchPointGhostGraphics: PointGhostGraphics;
+  readonly sewingStartPointGhostGraphics: SewStartPointGhostGraphics;
+  readonly selectionRectangleGraphics: SelectionRectangleGraphics;
+  readonly snapIndicatorGraphics: SnapIndicatorGraphics;
+  readonly errorGraphics: ErrorGraphics;
 
   /** Layers that other parts of the page add (interaction layers); they take part in zoom and tints. */
   private readonly extraLayers: BaseGraphics[] = [];
@@ -146,6 +178,7 @@ export class CanvasManager {
       culling: this.culling,
       renderer: () => this.renderer,
       developer: () => ({ showOutlineHitArea: this.settings.developerSettings.showOutlineHitArea }),
+      index: this.spatialIndex,
     };
     this.outlineHighlightGraphics = new OutlineHighlightGraphics(this.ctx, layerZ('outlineHighlightGraphics'));
     this.backgroundImageGraphics = new BackgroundImageGraphics(this.ctx, layerZ('backgroundImageGraphics'));
@@ -158,6 +191,26 @@ export class CanvasManager {
     this.sequenceGraphics = new SequenceGraphics(this.ctx, layerZ('sequenceGraphics'));
     this.startEndPointGraphics = new StartEndPointGraphics(this.ctx, layerZ('startEndPointGraphics'));
     this.sewStartPointGraphics = new SewStartPointGraphics(this.ctx, layerZ('sewStartPointGraphics'));
+    this.outlineGhostGraphics = new OutlineGhostGraphics(this.ctx, layerZ('outlineGhostGraphics'));
+    this.needlePointGhostGraphics = new PointGhostGraphics(
+      'needlePointGhostGraphics',
+      layerZ('needlePointGhostGraphics'),
+      this.ctx,
+      'needlePointColor',
+    );
+    this.punchPointGhostGraphics = new PointGhostGraphics(
+      'punchPointGhostGraphics',
+      layerZ('punchPointGhostGraphics'),
+      this.ctx,
+      'punchPointColor',
+    );
+    this.sewingStartPointGhostGraphics = new SewStartPointGhostGraphics(
+      this.ctx,
+      layerZ('sewingStartPointGhostGraphics'),
+    );
+    this.selectionRectangleGraphics = new SelectionRectangleGraphics(this.ctx, layerZ('selectionRectangleGraphics'));
+    this.snapIndicatorGraphics = new SnapIndicatorGraphics(this.ctx, layerZ('snapIndicatorGraphics'));
+    this.errorGraphics = new ErrorGraphics(this.ctx, layerZ('errorGraphics'));
     this.culling.setLayers([
       this.needlePointGraphics,
       this.punchPointGraphics,
@@ -189,6 +242,13 @@ export class CanvasManager {
       this.startEndPointGraphics,
       this.sewStartPointGraphics,
       this.outlineHighlightGraphics,
+      this.outlineGhostGraphics,
+      this.needlePointGhostGraphics,
+      this.punchPointGhostGraphics,
+      this.sewingStartPointGhostGraphics,
+      this.selectionRectangleGraphics,
+      this.snapIndicatorGraphics,
+      this.errorGraphics,
     ];
   }
 
@@ -272,6 +332,7 @@ export class CanvasManager {
       this.codeIndicatorGraphics.loadTextures(),
       this.startEndPointGraphics.loadTextures(),
       this.sewStartPointGraphics.loadTextures(),
+      this.sewingStartPointGhostGraphics.loadTextures(),
     ]);
     this.updateChunks(machine);
     this.applyTints();
@@ -543,20 +604,59 @@ export class CanvasManager {
 
   // ---- Program layers ------------------------------------------------------------------------
 
-  /** Destroys the program layers before a rebuild (the background image and the permanent layers stay). */
+  /**
+   * The layers that `destroy` removes before a rebuild: all but the permanent ones and those whose
+   * owners manage them (background image, guide data, input preview, measurement, chunk tiles).
+   */
+  private rebuiltLayers(): BaseGraphics[] {
+    return [
+      this.stitchLineGraphics,
+      this.feedLineGraphics,
+      this.sectionGraphics,
+      this.backTackGraphics,
+      this.outlineMaskGraphics,
+      this.needlePointGraphics,
+      this.punchPointGraphics,
+      this.pointFocusGraphics,
+      this.codeIndicatorGraphics,
+      this.sequenceGraphics,
+      this.startEndPointGraphics,
+      this.sewStartPointGraphics,
+      this.outlineGhostGraphics,
+      this.needlePointGhostGraphics,
+      this.punchPointGhostGraphics,
+      this.sewingStartPointGhostGraphics,
+      this.selectionRectangleGraphics,
+      this.errorGraphics,
+    ];
+  }
+
+  /** Destroys the program and interaction layers before a rebuild, and empties the spatial index. */
   destroy(): void {
-    this.stitchLineGraphics.destroy();
-    this.feedLineGraphics.destroy();
-    this.sectionGraphics.destroy();
-    this.backTackGraphics.destroy();
-    this.outlineMaskGraphics.destroy();
-    this.needlePointGraphics.destroy();
-    this.punchPointGraphics.destroy();
-    this.pointFocusGraphics.destroy();
-    this.codeIndicatorGraphics.destroy();
-    this.sequenceGraphics.destroy();
-    this.startEndPointGraphics.destroy();
-    this.sewStartPointGraphics.destroy();
+    for (const layer of this.rebuiltLayers()) layer.destroy();
+    this.clearIndexes();
+  }
+
+  /**
+   * Rebuilds the spatial index from a read-back: the needle points as the needle-point layer shows
+   * them, the punch points, the outline masks and the outline strokes (guides by their shape).
+   */
+  rebuildIndexes(readBack: IndexedReadBack): void {
+    const { outlines, needlePoints, punchPoints, isSewStartPointOverlap } = readBack;
+    const index = this.spatialIndex;
+    index.rebuildNeedlePointsIndex(isSewStartPointOverlap ? needlePoints : needlePoints.slice(1));
+    index.rebuildPunchPointsIndex(punchPoints);
+    index.rebuildOutlineMaskIndex(outlines);
+    const spline = this.ctx.plot.PlotSpline?.bind(this.ctx.plot);
+    index.rebuildOutlineStrokeIndex(outlines, (points) => sampleShape(points, 36, spline));
+  }
+
+  clearIndexes(): void {
+    const index = this.spatialIndex;
+    index.clearNeedlePointsIndex();
+    index.clearPunchPointsIndex();
+    index.clearOutlineMaskIndex();
+    index.clearOutlineStrokeIndex();
   }
 
   private syncScale(layer: BaseGraphics): void {
@@ -726,6 +826,174 @@ export class CanvasManager {
     if (kind === 'needlePoint') this.needlePointGraphics.updateAlpha(objects as NeedlePointRecord[], alpha);
     else if (kind === 'punchPoint') this.punchPointGraphics.updateAlpha(objects as PunchPointRecord[], alpha);
     else this.outlineMaskGraphics.updateAlpha(objects as (OutlineRecord | number)[], alpha);
+  }
+
+  // ---- Ghosts ---------------------------------------------------------------------------------
+
+  /**
+   * Ghosts of the objects about to be dragged: needle or punch point records, the start point, the
+   * outline records (placed relative to `pivot` when given), or the image (its selection border).
+   */
+  buildGhosts(
+    kind: GhostKind,
+    objects: readonly (Point | OutlineRecord | ImagePlacementRecord)[],
+    viewSettings: ViewSettings,
+    pivot: Point | null = null,
+  ): void {
+    switch (kind) {
+      case 'needlePoint':
+        this.needlePointGhostGraphics.build(objects as Point[], viewSettings.needlePoint.size);
+        break;
+      case 'punchPoint':
+        this.punchPointGhostGraphics.build(objects as Point[], viewSettings.punchPoint.size);
+        break;
+      case 'sewStartPoint': {
+        const p = objects[0] as Point | undefined;
+        if (p) this.sewingStartPointGhostGraphics.build(p, viewSettings.sewStartPoint.size);
+        break;
+      }
+      case 'outline':
+        this.outlineGhostGraphics.build(objects as OutlineRecord[], viewSettings, pivot);
+        break;
+      case 'image':
+        this.backgroundImageGraphics.moveSelectionBorder({ x: 0, y: 0 });
+        this.backgroundImageGraphics.buildSelectionBorder();
+        break;
+    }
+  }
+
+  /** Moves the ghosts of a kind as one by the drag offset (nothing is redrawn). */
+  updateGhostsPos(kind: GhostKind, _objects: readonly unknown[], offset: Point): void {
+    switch (kind) {
+      case 'needlePoint':
+        this.needlePointGhostGraphics.move(offset);
+        break;
+      case 'punchPoint':
+        this.punchPointGhostGraphics.move(offset);
+        break;
+      case 'sewStartPoint':
+        this.sewingStartPointGhostGraphics.move(offset);
+        break;
+      case 'outline':
+        this.outlineGhostGraphics.move(offset);
+        break;
+      case 'image':
+        this.backgroundImageGraphics.moveSelectionBorder(offset);
+        break;
+    }
+  }
+
+  /** Removes the ghosts of a kind, or of every kind. */
+  destroyGhosts(kind?: GhostKind): void {
+    if (!kind || kind === 'needlePoint') this.needlePointGhostGraphics.destroy();
+    if (!kind || kind === 'punchPoint') this.punchPointGhostGraphics.destroy();
+    if (!kind || kind === 'sewStartPoint') this.sewingStartPointGhostGraphics.destroy();
+    if (!kind || kind === 'outline') this.outlineGhostGraphics.destroyGhosts();
+    if (!kind || kind === 'image') this.backgroundImageGraphics.moveSelectionBorder({ x: 0, y: 0 });
+  }
+
+  /** Outline ghosts about the pivot, to be turned by `updateRotateGhosts`. */
+  buildRotateGhosts(outlines: readonly OutlineRecord[], pivot: Point, viewSettings: ViewSettings): void {
+    this.outlineGhostGraphics.build(outlines, viewSettings, pivot);
+  }
+
+  /** Turns the outline ghosts about their pivot (degrees, counter-clockwise). */
+  updateRotateGhosts(degrees: number): void {
+    this.outlineGhostGraphics.rotate(degrees);
+  }
+
+  destroyRotateGhosts(): void {
+    this.outlineGhostGraphics.destroyGhosts();
+  }
+
+  /**
+   * Redraws the outline ghosts scaled about the pivot by the factors of a handle drag from `start`
+   * to `current` (uniform, or along one axis); answers the factors.
+   */
+  scaleOutlineGhosts(start: Point, current: Point, pivot: Point, axis?: 'x' | 'y'): { scaleX: number; scaleY: number } {
+    return this.outlineGhostGraphics.scale(start, current, pivot, axis);
+  }
+
+  /** The offset line of each outline at `distance` (`direction` an `EOffsetDirection`). */
+  buildOffsetMoveGhosts(
+    outlines: readonly OutlineRecord[],
+    direction: number,
+    distance: number,
+    viewSettings: ViewSettings,
+  ): void {
+    this.outlineGhostGraphics.buildOffset(outlines, direction, distance, 0, viewSettings);
+  }
+
+  /** One offset line per copy of each outline, at distance x 1, x 2, ... x copies. */
+  buildOffsetCopyGhosts(
+    outlines: readonly OutlineRecord[],
+    direction: number,
+    distance: number,
+    copies: number,
+    viewSettings: ViewSettings,
+  ): void {
+    this.outlineGhostGraphics.buildOffset(outlines, direction, distance, Math.max(copies, 1), viewSettings);
+  }
+
+  updateOffsetMoveGhosts(
+    outlines: readonly OutlineRecord[],
+    direction: number,
+    distance: number,
+    viewSettings: ViewSettings,
+  ): void {
+    this.buildOffsetMoveGhosts(outlines, direction, distance, viewSettings);
+  }
+
+  updateOffsetCopyGhosts(
+    outlines: readonly OutlineRecord[],
+    direction: number,
+    distance: number,
+    copies: number,
+    viewSettings: ViewSettings,
+  ): void {
+    this.buildOffsetCopyGhosts(outlines, direction, distance, copies, viewSettings);
+  }
+
+  destroyOffsetGhosts(): void {
+    this.outlineGhostGraphics.destroyOffsets();
+  }
+
+  // ---- Rectangle selection, snap indicator, warning highlight -------------------------------
+
+  buildSelectingRectangle(start: Point): void {
+    this.selectionRectangleGraphics.build(start);
+  }
+
+  /** Redraws the rectangle from its press position (or `start`, when given) to the pointer. */
+  updateSelectingRectangle(end: Point, start?: Point): void {
+    this.selectionRectangleGraphics.update(end, start);
+  }
+
+  destroySelectingRectangle(): void {
+    this.selectionRectangleGraphics.destroy();
+  }
+
+  /** Shows a snap result (nothing when it is not snapped or asks to hide the indicator). */
+  updateSnapIndicator(result: SnapResult | null): void {
+    this.syncScale(this.snapIndicatorGraphics);
+    this.snapIndicatorGraphics.update(result);
+  }
+
+  hideSnapIndicator(): void {
+    this.snapIndicatorGraphics.hide();
+  }
+
+  /** Marks a point of a warning: a red disc of the point size (pixels) by the size rule. */
+  buildErrorPoint(point: Point, size: number): void {
+    this.errorGraphics.buildErrorPoint(point, size);
+  }
+
+  buildErrorOutline(outline: OutlineRecord): void {
+    this.errorGraphics.buildErrorOutline(outline);
+  }
+
+  destroyErrorGraphics(): void {
+    this.errorGraphics.destroy();
   }
 
   // ---- Thumbnails ----------------------------------------------------------------------------

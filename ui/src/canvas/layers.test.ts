@@ -19,7 +19,8 @@ import {
 import { tileRect } from './layers/CodeIndicatorGraphics';
 import { handlePositions, isUniformOnly, scaleHandle, widenedMask } from './layers/OutlineMaskGraphics';
 import { focusRing } from './layers/PointFocusGraphics';
-import { pickRadius, pointStyle } from './layers/PointLayer';
+import { pointStyle } from './layers/PointLayer';
+import { pointPickRadius as pickRadius } from './pickTolerance';
 import { sequenceAnchor } from './layers/SequenceGraphics';
 import { gridLines } from './layers/SewingAreaGraphics';
 import { markerFactor } from './layers/StartEndPointGraphics';
