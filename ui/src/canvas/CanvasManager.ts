@@ -602,6 +602,19 @@ export class CanvasManager {
     this.sequenceGraphics.updateColors();
     this.startEndPointGraphics.updateColors();
     this.applyTints();
+    // The interaction layers shown draw their figures in the theme's colours.
+    for (const layer of [
+      this.outlineHighlightGraphics,
+      this.outlineGhostGraphics,
+      this.needlePointGhostGraphics,
+      this.punchPointGhostGraphics,
+      this.selectionRectangleGraphics,
+      this.snapIndicatorGraphics,
+      this.splineHandleGraphics,
+      this.mirrorAxisGraphics,
+      this.sewingRouteGraphics,
+    ])
+      layer.updateColors();
   }
 
   /** The theme's colours on the layers that are drawn white and tinted. */

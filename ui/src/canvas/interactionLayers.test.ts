@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
-import { Texture, type Mesh } from 'pixi.js';
+import { Texture, type Graphics, type Mesh } from 'pixi.js';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { EPunchPointAttr, ESubType, LODLevel, type Point } from '@/engine';
-import { TOLVANE_THEME, VELMORA_THEME, type CanvasTheme } from '@/state/canvasThemes';
+import { TOLVANE_THEME, VELMORA_THEME, type CanvasColors, type CanvasTheme } from '@/state/canvasThemes';
 import { defaultViewSettings } from '@/state/editorChannels';
 import { defaultSettings } from '@/state/settings';
 import { needlePoint, outline, punchPoint } from '@/testing/programRecords';
@@ -47,6 +47,16 @@ function quads(mesh: Mesh): number[][] {
   return out;
 }
 const colorOf = (css: string) => parseColor(css).color;
+
+/** What a drawing paints, in order: fills and strokes with their colour, alpha and width. */
+function paints(g: Graphics): { action: string; color: number; alpha: number; width?: number }[] {
+  return g.context.instructions.flatMap((i) => {
+    if (i.action !== 'fill' && i.action !== 'stroke') return [];
+    const style = i.data.style as { color: number; alpha: number; width?: number };
+    const out = { action: i.action, color: style.color, alpha: style.alpha };
+    return [i.action === 'stroke' ? { ...out, width: style.width } : out];
+  });
+}
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -223,6 +233,90 @@ describe('outline ghosts', () => {
     expect([line.tint, line.alpha]).toEqual([colorOf(VELMORA_THEME.light.stitchColor), 0.6]);
     m.destroyOffsetGhosts();
     expect(m.outlineGhostGraphics.offsets.children).toHaveLength(0);
+  });
+});
+
+describe('offset ghosts', () => {
+  const view = defaultViewSettings();
+  type Fn = 'PlotOffsetPolyline' | 'PlotOffsetCircle' | 'PlotOffsetCircle3' | 'PlotOffsetEllipse';
+
+  function shaped(second: number, subType = ESubType.SUBTYPE_POLYLINE_OPEN) {
+    const o = outline(0, [[0, 0]]);
+    o.punchPoints = [punchPoint(0, 0, 0, 0), punchPoint(0, 1, 100, 0, second), punchPoint(0, 2, 100, 100)];
+    o.GetOutlineSubType = () => subType;
+    return o;
+  }
+
+  it.each<[string, ReturnType<typeof shaped>, Fn, unknown[]]>([
+    ['an open polyline', shaped(EPunchPointAttr.LINE), 'PlotOffsetPolyline', [25, 1, false, 1]],
+    [
+      'a closed polyline',
+      shaped(EPunchPointAttr.LINE, ESubType.SUBTYPE_POLYLINE_CLOSE),
+      'PlotOffsetPolyline',
+      [25, 1, true, 1],
+    ],
+    ['an arc', shaped(EPunchPointAttr.ARC), 'PlotOffsetPolyline', [25, 1, false, 1]],
+    ['a spline', shaped(EPunchPointAttr.SPLINE), 'PlotOffsetPolyline', [25, 1, false, 1]],
+    ['a circle', shaped(EPunchPointAttr.CIRCLE), 'PlotOffsetCircle', [25, 1, 1]],
+    ['a three-point circle', shaped(EPunchPointAttr.CIRCLE3), 'PlotOffsetCircle3', [25, 1, 1]],
+    ['an ellipse', shaped(EPunchPointAttr.ELLIPSE), 'PlotOffsetEllipse', [25, 1, 1]],
+  ])('the offset line of %s comes from the engine with the distance, direction and step 1', (_, o, fn, rest) => {
+    const line = (points: Point[]) => points.map((p) => ({ x: p.x, y: p.y + 25 }));
+    const plot = {
+      PlotOffsetPolyline: vi.fn(line),
+      PlotOffsetCircle: vi.fn(line),
+      PlotOffsetCircle3: vi.fn(line),
+      PlotOffsetEllipse: vi.fn(line),
+    };
+    const m = manager({ plot });
+    m.buildOffsetMoveGhosts([o], 1, 25, view);
+    for (const [name, mock] of Object.entries(plot)) expect(mock.mock.calls.length, name).toBe(name === fn ? 1 : 0);
+    const [points, ...args] = plot[fn].mock.calls[0] as unknown[];
+    expect(args).toEqual(rest);
+    expect(points).toMatchObject(o.punchPoints.map(({ x, y, attr }) => ({ x, y, attr })));
+    expect(m.outlineGhostGraphics.offsetLineCount).toBe(1);
+    // Width max(line size / scale, 0.5) at scale 1: the line's quads are `line` size units thick.
+    const [mesh] = meshes(m.outlineGhostGraphics.offsets);
+    const [first] = quads(mesh);
+    expect(first[3] - first[1]).toBeCloseTo(view.line.size, 9);
+  });
+
+  it('draws nothing for an outline under two punch points, or an offset under two points', () => {
+    const PlotOffsetPolyline = vi.fn((points: Point[]) => points.slice(0, 1));
+    const m = manager({ plot: { PlotOffsetPolyline } });
+    const single = outline(0, [[0, 0]]);
+    single.punchPoints = [punchPoint(0, 0, 0, 0)];
+    m.buildOffsetCopyGhosts([single, shaped(EPunchPointAttr.LINE)], 0, 10, 2, view);
+    expect(PlotOffsetPolyline).toHaveBeenCalledTimes(2);
+    expect(m.outlineGhostGraphics.offsetLineCount).toBe(0);
+    expect(m.outlineGhostGraphics.offsets.children).toHaveLength(0);
+  });
+});
+
+describe('sections', () => {
+  it('draws each stitch from its previous point in the colour of the value there, 8 units wide, feeds left out', () => {
+    const m = manager();
+    const points = [
+      needlePoint(0, 0, 0, 0),
+      needlePoint(0, 1, 100, 0),
+      { ...needlePoint(0, 2, 100, 100), isFeed: true },
+      needlePoint(0, 3, 200, 100),
+      needlePoint(0, 4, 300, 100),
+    ];
+    const colours = ['#ff0000', '#ff0000', '#0000ff', '#00ff00', '#ffffff'];
+    m.buildSection(points, (p) => colours[p.needlePointIndex]);
+    const drawn = meshes(m.sectionGraphics.container);
+    // Per colour, the segments and then their round ends.
+    expect(drawn.map((d) => d.tint)).toEqual([0xff0000, 0xff0000, 0x0000ff, 0x0000ff, 0x00ff00, 0x00ff00]);
+    expect(quads(drawn[0])).toEqual([[0, -4, 100, 4]]);
+    expect(quads(drawn[1])).toEqual([
+      [-4, -4, 4, 4],
+      [96, -4, 104, 4],
+    ]);
+    expect(quads(drawn[2])).toEqual([[100, 96, 200, 104]]);
+    expect(quads(drawn[4])).toEqual([[200, 96, 300, 104]]);
+    m.destroySection();
+    expect(m.sectionGraphics.container.children).toHaveLength(0);
   });
 });
 
@@ -495,6 +589,200 @@ describe('selection rectangle, mirror axis and warning highlight', () => {
     expect(m.errorGraphics.marked).toBe(true);
     m.destroyErrorGraphics();
     expect(m.errorGraphics.marked).toBe(false);
+  });
+});
+
+describe('widths and colours of the drawn figures', () => {
+  const c = VELMORA_THEME.light;
+  const red = 0xef4444;
+  const square = outline(0, [
+    [0, 0],
+    [100, 100],
+  ]);
+  it.each<[string, (m: CanvasManager) => Graphics, ReturnType<typeof paints>]>([
+    [
+      'the mirror axis: 2 pixels at alpha 0.8',
+      (m) => (
+        m.buildMirrorAxis({ x: 0, y: 0 }, { x: 9, y: 9 }),
+        m.mirrorAxisGraphics.container.children[0] as Graphics
+      ),
+      [{ action: 'stroke', color: colorOf(c.mirrorAxisColor), alpha: 0.8, width: 0.5 }],
+    ],
+    [
+      'the selection rectangle: filled and outlined 1 unit wide',
+      (m) => (
+        m.buildSelectingRectangle({ x: 0, y: 0 }),
+        m.updateSelectingRectangle({ x: 9, y: 9 }),
+        m.selectionRectangleGraphics.container.children[0] as Graphics
+      ),
+      [
+        { action: 'fill', ...parseColor(c.previewShapeColor) },
+        { action: 'stroke', color: colorOf(c.previewShapeColor), alpha: 1, width: 1 },
+      ],
+    ],
+    [
+      'the warning outline: its box at alpha 0.3 with a 2-unit border',
+      (m) => (m.buildErrorOutline(square), m.errorGraphics.container.children[0] as Graphics),
+      [
+        { action: 'fill', color: red, alpha: 0.3 },
+        { action: 'stroke', color: red, alpha: 1, width: 2 },
+      ],
+    ],
+    [
+      'the warning point: a red disc',
+      (m) => (m.buildErrorPoint({ x: 0, y: 0 }, 20), m.errorGraphics.container.children[0] as Graphics),
+      [{ action: 'fill', color: red, alpha: 1 }],
+    ],
+    [
+      'the spline handle: line and end discs in the route colour',
+      (m) => (
+        m.buildSplineHandle({ x: 0, y: 0 }, 0, defaultViewSettings()),
+        m.splineHandleGraphics.container.children[0] as Graphics
+      ),
+      [
+        { action: 'stroke', color: colorOf(c.routeColor), alpha: 1, width: 1 },
+        { action: 'fill', color: colorOf(c.routeColor), alpha: 1 },
+      ],
+    ],
+    [
+      'the snap indicator: a circle 2 pixels wide',
+      (m) => (
+        m.updateSnapIndicator({
+          isSnapped: true,
+          hideIndicator: false,
+          snapKind: 'needlePoint',
+          point: { x: 0, y: 0 },
+          snapEdges: [],
+        }),
+        m.snapIndicatorGraphics.container.children[0] as Graphics
+      ),
+      [{ action: 'stroke', color: colorOf(c.snapIndicatorColor), alpha: 1, width: 0.5 }],
+    ],
+    [
+      'the outline highlight: its box at alpha 0.3, outlined `outlineMask` size units wide',
+      (m) => (
+        m.buildOutlineHighlight(square, defaultViewSettings()),
+        m.outlineHighlightGraphics.container.children[0] as Graphics
+      ),
+      [
+        { action: 'fill', color: colorOf(c.outlineMaskColor), alpha: 0.3 },
+        {
+          action: 'stroke',
+          color: colorOf(c.outlineMaskColor),
+          alpha: 1,
+          width: defaultViewSettings().outlineMask.size,
+        },
+      ],
+    ],
+  ])('%s', (_, build, expected) => {
+    const m = manager();
+    atScale(m, 4, LODLevel.DETAIL);
+    expect(paints(build(m))).toEqual(expected);
+  });
+});
+
+describe('dark mode', () => {
+  const light = VELMORA_THEME.light;
+  // Every colour these layers use differs between the two sets.
+  const dark = {
+    ...VELMORA_THEME.dark,
+    routeColor: '#010203',
+    routeBorderColor: '#040506',
+    routeFeedColor: '#070809',
+    routeHeadColor: '#0a0b0c',
+    mirrorAxisColor: '#0d0e0f',
+    outlineMaskColor: '#101112',
+    previewShapeColor: '#131415',
+    snapIndicatorColor: '#161718',
+    stitchColor: '#191a1b',
+    feedColor: '#1c1d1e',
+    needlePointColor: '#1f2021',
+    punchPointColor: '#222324',
+  };
+  const theme: CanvasTheme = { ...VELMORA_THEME, light, dark };
+  const view = defaultViewSettings();
+
+  /** Every colour the shown interaction layers paint with. */
+  function coloursOf(m: CanvasManager): Set<number> {
+    const out = new Set<number>();
+    const walk = (c: { children: unknown[] }) => {
+      for (const child of c.children as (Mesh | Graphics)[]) {
+        if ('context' in child && child.context) for (const p of paints(child as Graphics)) out.add(p.color);
+        else if ('geometry' in child) out.add((child as Mesh).tint);
+        if ((child as { children?: unknown[] }).children?.length) walk(child as { children: unknown[] });
+      }
+    };
+    for (const layer of [
+      m.outlineHighlightGraphics,
+      m.outlineGhostGraphics,
+      m.needlePointGhostGraphics,
+      m.punchPointGhostGraphics,
+      m.selectionRectangleGraphics,
+      m.snapIndicatorGraphics,
+      m.splineHandleGraphics,
+      m.mirrorAxisGraphics,
+      m.sewingRouteGraphics,
+    ])
+      walk(layer.container);
+    return out;
+  }
+
+  it('draws the interaction layers shown again in the colours of the new mode, and keeps what they show', () => {
+    const PlotOffsetPolyline = (points: Point[]) => points.map((p) => ({ x: p.x + 5, y: p.y }));
+    const m = manager({ theme, plot: { PlotOffsetPolyline } });
+    const o = outline(0, [
+      [0, 0],
+      [100, 0],
+      [100, 100],
+    ]);
+    o.needlePoints[2].isFeed = true;
+    o.punchPoints = [punchPoint(0, 0, 0, 0), punchPoint(0, 1, 100, 0)];
+    m.buildOutlineHighlight(o, view);
+    m.buildGhosts('outline', [o], view);
+    m.buildOffsetMoveGhosts([o], 0, 5, view);
+    m.buildGhosts('needlePoint', o.needlePoints, view);
+    m.buildGhosts('punchPoint', o.punchPoints, view);
+    m.buildSelectingRectangle({ x: 0, y: 0 });
+    m.updateSelectingRectangle({ x: 50, y: 50 });
+    m.updateSnapIndicator({
+      isSnapped: true,
+      hideIndicator: false,
+      snapKind: 'grid',
+      point: { x: 0, y: 0 },
+      snapEdges: [],
+    });
+    m.buildSplineHandle({ x: 0, y: 0 }, 0, view);
+    m.buildMirrorAxis({ x: 0, y: 0 }, { x: 10, y: 0 });
+    m.buildSewingRoute(o.needlePoints);
+    m.drawSewingRoute(1, { x: 100, y: 50 });
+
+    const keys = [
+      'routeColor',
+      'routeBorderColor',
+      'routeFeedColor',
+      'routeHeadColor',
+      'mirrorAxisColor',
+      'outlineMaskColor',
+      'previewShapeColor',
+      'snapIndicatorColor',
+      'stitchColor',
+      'feedColor',
+      'needlePointColor',
+      'punchPointColor',
+    ] as const;
+    const painted = (mode: CanvasColors) => {
+      const colours = coloursOf(m);
+      return keys.filter((k) => colours.has(colorOf(mode[k])));
+    };
+    expect(painted(light)).toEqual(keys);
+    expect(painted(dark)).toEqual([]);
+    m.updateDarkMode(true);
+    expect(painted(dark)).toEqual(keys);
+    expect(painted(light)).toEqual([]);
+    expect(m.outlineGhostGraphics.offsetLineCount).toBe(1);
+    expect(m.sewingRouteGraphics.drawnIndex).toBe(1);
+    expect(m.sewingRouteGraphics.headPosition).toEqual({ x: 100, y: 50 });
+    expect(m.selectionRectangleGraphics.rectangle).toEqual({ minX: 0, maxX: 50, minY: 0, maxY: 50 });
   });
 });
 

@@ -29,6 +29,11 @@ export class MirrorAxisGraphics extends BaseGraphics {
     this.redraw();
   }
 
+  /** Draws again in the current theme's colours (after a dark-mode change). */
+  updateColors(): void {
+    this.redraw();
+  }
+
   get line(): [Point, Point] | null {
     return this.axis;
   }

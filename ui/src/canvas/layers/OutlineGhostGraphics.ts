@@ -54,6 +54,14 @@ export class OutlineGhostGraphics extends BaseGraphics {
   readonly ghosts = new Container({ label: 'ghosts' });
   readonly offsets = new Container({ label: 'offsets' });
   private offsetLines = 0;
+  /** What the offset lines shown were drawn from. */
+  private offsetArgs: {
+    outlines: readonly OutlineRecord[];
+    direction: number;
+    distance: number;
+    copies: number;
+    viewSettings: ViewSettings;
+  } | null = null;
   private readonly fills = new QuadWriter(0);
   private readonly edges = new QuadWriter(0);
   private readonly stitches = new QuadWriter(0);
@@ -189,6 +197,7 @@ export class OutlineGhostGraphics extends BaseGraphics {
     viewSettings: ViewSettings,
   ): void {
     this.destroyOffsets();
+    this.offsetArgs = { outlines, direction, distance, copies, viewSettings };
     const plot = this.ctx.plot;
     const scale = this.ctx.scale();
     const hw = lineWidth(viewSettings.line.size, scale) / 2;
@@ -224,6 +233,14 @@ export class OutlineGhostGraphics extends BaseGraphics {
   destroyOffsets(): void {
     for (const child of this.offsets.removeChildren()) destroyDisplay(child);
     this.offsetLines = 0;
+    this.offsetArgs = null;
+  }
+
+  /** Draws the ghosts and offset lines shown again in the current theme's colours. */
+  updateColors(): void {
+    this.drawGhosts();
+    const args = this.offsetArgs;
+    if (args) this.buildOffset(args.outlines, args.direction, args.distance, args.copies, args.viewSettings);
   }
 
   override clear(): void {

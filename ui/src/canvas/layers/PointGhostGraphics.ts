@@ -35,6 +35,11 @@ export class PointGhostGraphics extends BaseGraphics {
     this.redraw();
   }
 
+  /** Draws again in the current theme's colours (after a dark-mode change). */
+  updateColors(): void {
+    this.redraw();
+  }
+
   /** Moves every ghost by the drag offset (nothing is redrawn). */
   move(offset: Point): void {
     this.container.position.set(offset.x, offset.y);

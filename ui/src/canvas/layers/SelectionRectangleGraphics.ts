@@ -1,5 +1,5 @@
 // The rectangle selection: the rectangle from the press position to the pointer, filled and
-// outlined (a one-pixel line) in the preview shape colour. One small drawing, redrawn per move.
+// outlined (1 unit wide) in the preview shape colour. One small drawing, redrawn per move.
 import { Graphics } from 'pixi.js';
 import type { Point } from '@/engine';
 import { BaseGraphics, type LayerContext } from '../BaseGraphics';
@@ -37,6 +37,11 @@ export class SelectionRectangleGraphics extends BaseGraphics {
     this.redraw();
   }
 
+  /** Draws again in the current theme's colours (after a dark-mode change). */
+  updateColors(): void {
+    this.redraw();
+  }
+
   /** The rectangle shown, or null. */
   get rectangle(): Bounds | null {
     return this.start && this.end ? rectangleBetween(this.start, this.end) : null;
@@ -54,7 +59,7 @@ export class SelectionRectangleGraphics extends BaseGraphics {
       .clear()
       .rect(r.minX, r.minY, r.maxX - r.minX, r.maxY - r.minY)
       .fill({ color, alpha })
-      .stroke({ width: 1, color, pixelLine: true });
+      .stroke({ width: 1, color });
   }
 
   override destroy(): void {

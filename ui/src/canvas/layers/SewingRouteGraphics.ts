@@ -42,6 +42,7 @@ export class SewingRouteGraphics extends BaseGraphics {
   private pieces: Piece[] = [];
   private transient: Mesh[] = [];
   private drawnTo = -1;
+  private head: Point | null = null;
   private last: RouteUpdate | null = null;
   private readonly border = new QuadWriter(0);
   private readonly stitch = new QuadWriter(0);
@@ -83,7 +84,19 @@ export class SewingRouteGraphics extends BaseGraphics {
       this.last = { fromStart: false, from: to, to };
     }
     this.drawnTo = to;
+    this.head = head ? { x: head.x, y: head.y } : null;
     this.drawHead(to, head);
+  }
+
+  /** Draws the route shown again, from the start, in the current theme's colours. */
+  updateColors(): void {
+    const to = this.drawnTo;
+    if (to < 0) return;
+    const last = this.last;
+    this.clearPieces();
+    if (to > 0) this.push(0, to);
+    this.drawHead(to, this.head);
+    this.last = last;
   }
 
   get lastUpdate(): RouteUpdate | null {
@@ -233,6 +246,7 @@ export class SewingRouteGraphics extends BaseGraphics {
     this.clearHead();
     this.clearPieces();
     this.drawnTo = -1;
+    this.head = null;
     this.last = null;
   }
 

@@ -50,6 +50,11 @@ export class SnapIndicatorGraphics extends BaseGraphics {
     this.graphics.clear();
   }
 
+  /** Draws again in the current theme's colours (after a dark-mode change). */
+  updateColors(): void {
+    this.redraw();
+  }
+
   get shape(): SnapIndicatorShape {
     return snapIndicatorShape(this.result, this.currentViewportScale);
   }

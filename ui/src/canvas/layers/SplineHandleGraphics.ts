@@ -78,6 +78,11 @@ export class SplineHandleGraphics extends BaseGraphics {
     this.redraw();
   }
 
+  /** Draws again in the current theme's colours (after a dark-mode change). */
+  updateColors(): void {
+    this.redraw();
+  }
+
   get geometry(): SplineHandleGeometry | null {
     return this.point ? splineHandleGeometry(this.point, this.radian, this.size, this.currentViewportScale) : null;
   }
