@@ -137,6 +137,25 @@ describe('program', () => {
   });
 });
 
+describe('read-back', () => {
+  it('destroys and rebuilds the layers at each read-back without a warning or an error', async () => {
+    const page = await openEditor();
+    const logged: string[] = [];
+    page.on('console', (m) => {
+      // The graphics driver's own performance notes are not the page's.
+      if ((m.type() === 'warning' || m.type() === 'error') && !m.text().includes('GL Driver Message'))
+        logged.push(`${m.type()}: ${m.text()}`);
+    });
+    await openEmbInPage(page, smallProgram);
+    await withController(page, (c) => {
+      for (let i = 0; i < 3; i++) c.readQorFile();
+    });
+    await frames(page);
+    expect(logged).toEqual([]);
+    await page.context().close();
+  });
+});
+
 describe('pan and zoom', () => {
   async function pointerToCentre(page: Page) {
     const box = (await canvasOf(page).boundingBox())!;

@@ -5,6 +5,7 @@ import { LODLevel } from '@/engine';
 import type { CanvasColors } from '@/state/canvasThemes';
 import type { CanvasEventBus } from './canvasEventBus';
 import type { ChunkBasedCulling } from './ChunkBasedCulling';
+import type { SpatialIndex } from './spatialIndex';
 import type { PlotFunctions } from './types';
 import { SPRITE_RESOLUTION } from './textures';
 
@@ -28,6 +29,8 @@ export interface LayerContext {
   culling: ChunkBasedCulling;
   renderer(): Renderer | null;
   developer(): { showOutlineHitArea: boolean };
+  /** The canvas's spatial index of the program, rebuilt at every read-back. */
+  index: SpatialIndex;
 }
 
 export abstract class BaseGraphics {

@@ -22,6 +22,9 @@ import { FpsMeter } from './FpsMeter';
 import { layerZ } from './layerTable';
 import { LODManager } from './LODManager';
 import { clampScale, MAX_SCALE, MIN_SCALE, MouseController } from './MouseController';
+import { sampleShape, type InputPreviewCommand } from './shapes';
+import type { SnapResult } from './snapTypes';
+import { SpatialIndex } from './spatialIndex';
 import { colorNumber, parseColor } from './textures';
 import { generateDxfLayerThumbnail, generateOutlineThumbnails } from './thumbnails';
 import type { Bounds, CanvasMachine, GridSettings, PlotFunctions } from './types';
@@ -30,21 +33,33 @@ import { BackTackGraphics } from './layers/BackTackGraphics';
 import { BorderGraphics } from './layers/BorderGraphics';
 import { ChunkTileGraphics } from './layers/ChunkTileGraphics';
 import { CodeIndicatorGraphics } from './layers/CodeIndicatorGraphics';
+import { ErrorGraphics } from './layers/ErrorGraphics';
 import { FeedLineGraphics } from './layers/FeedLineGraphics';
 import { GuideDataGraphics } from './layers/GuideDataGraphics';
+import { InputPreviewGraphics } from './layers/InputPreviewGraphics';
+import { MeasurementGraphics, type MeasurementLabel } from './layers/MeasurementGraphics';
+import { MirrorAxisGraphics } from './layers/MirrorAxisGraphics';
 import { NeedlePointGraphics } from './layers/NeedlePointGraphics';
+import { OutlineGhostGraphics } from './layers/OutlineGhostGraphics';
 import { OutlineHighlightGraphics } from './layers/OutlineHighlightGraphics';
 import { OutlineMaskGraphics } from './layers/OutlineMaskGraphics';
 import { PointFocusGraphics, type FocusKind } from './layers/PointFocusGraphics';
+import { PointGhostGraphics } from './layers/PointGhostGraphics';
 import { PunchPointGraphics } from './layers/PunchPointGraphics';
 import { SectionGraphics } from './layers/SectionGraphics';
+import { SelectionRectangleGraphics } from './layers/SelectionRectangleGraphics';
 import { SequenceGraphics } from './layers/SequenceGraphics';
 import { SewingAreaGraphics } from './layers/SewingAreaGraphics';
+import { SewingRouteGraphics, type RoutePoint } from './layers/SewingRouteGraphics';
+import { SewStartPointGhostGraphics } from './layers/SewStartPointGhostGraphics';
 import { SewStartPointGraphics } from './layers/SewStartPointGraphics';
+import { SnapIndicatorGraphics } from './layers/SnapIndicatorGraphics';
+import { SplineHandleGraphics } from './layers/SplineHandleGraphics';
 import { StartEndPointGraphics } from './layers/StartEndPointGraphics';
 import { StitchLineGraphics } from './layers/StitchLineGraphics';
 
 export { MIN_SCALE, MAX_SCALE };
+export type { MeasurementLabel };
 
 /** The resize applies this long after the last change of the element's size. */
 export const RESIZE_DELAY_MS = 150;
@@ -55,7 +70,8 @@ export interface CanvasManagerOptions {
   darkMode: boolean;
   onUpdateScale?: (scale: number) => void;
   onUpdateLodLevel?: (level: LODLevel) => void;
-  onUpdateMeasurement?: (label: unknown) => void;
+  /** The measurement's overlay label with its screen position, or null when it is hidden. */
+  onUpdateMeasurement?: (label: MeasurementLabel | null) => void;
   setCursor?: (cursor: string) => void;
   /** The engine's preview functions (splines and offsets). */
   plot?: Partial<PlotFunctions>;
@@ -64,6 +80,19 @@ export interface CanvasManagerOptions {
 }
 
 export type PointKind = 'needlePoint' | 'punchPoint' | 'outline';
+
+/** What can be dragged, and so has ghosts. */
+export type GhostKind = 'outline' | 'needlePoint' | 'punchPoint' | 'sewStartPoint' | 'image';
+
+/** The parts of a read-back that the spatial index holds. */
+export interface IndexedReadBack {
+  outlines: readonly OutlineRecord[];
+  /** The program's flat needle list (its first entry is the start point). */
+  needlePoints: readonly NeedlePointRecord[];
+  /** Without the overlap, the list's first entry is left out, as the needle-point layer does. */
+  isSewStartPointOverlap: boolean;
+  punchPoints: readonly PunchPointRecord[];
+}
 
 /** A camera rectangle (screen-down y) as bounds in units. */
 export function cameraRectToBounds(r: { x: number; y: number; width: number; height: number }): Bounds {
@@ -101,6 +130,8 @@ export class CanvasManager {
 
   readonly lod: LODManager;
   readonly culling: ChunkBasedCulling;
+  /** The picks and rectangle queries of the program, rebuilt at every read-back (`rebuildIndexes`). */
+  readonly spatialIndex = new SpatialIndex();
   private readonly ctx: LayerContext;
 
   // Permanent layers.
@@ -123,6 +154,19 @@ export class CanvasManager {
   readonly sequenceGraphics: SequenceGraphics;
   readonly startEndPointGraphics: StartEndPointGraphics;
   readonly sewStartPointGraphics: SewStartPointGraphics;
+  // Interaction layers.
+  readonly outlineGhostGraphics: OutlineGhostGraphics;
+  readonly needlePointGhostGraphics: PointGhostGraphics;
+  readonly punchPointGhostGraphics: PointGhostGraphics;
+  readonly sewingStartPointGhostGraphics: SewStartPointGhostGraphics;
+  readonly selectionRectangleGraphics: SelectionRectangleGraphics;
+  readonly snapIndicatorGraphics: SnapIndicatorGraphics;
+  readonly errorGraphics: ErrorGraphics;
+  readonly splineHandleGraphics: SplineHandleGraphics;
+  readonly mirrorAxisGraphics: MirrorAxisGraphics;
+  readonly sewingRouteGraphics: SewingRouteGraphics;
+  readonly measurementGraphics: MeasurementGraphics;
+  readonly inputPreviewGraphics: InputPreviewGraphics;
 
   /** Layers that other parts of the page add (interaction layers); they take part in zoom and tints. */
   private readonly extraLayers: BaseGraphics[] = [];
@@ -146,6 +190,7 @@ export class CanvasManager {
       culling: this.culling,
       renderer: () => this.renderer,
       developer: () => ({ showOutlineHitArea: this.settings.developerSettings.showOutlineHitArea }),
+      index: this.spatialIndex,
     };
     this.outlineHighlightGraphics = new OutlineHighlightGraphics(this.ctx, layerZ('outlineHighlightGraphics'));
     this.backgroundImageGraphics = new BackgroundImageGraphics(this.ctx, layerZ('backgroundImageGraphics'));
@@ -158,6 +203,36 @@ export class CanvasManager {
     this.sequenceGraphics = new SequenceGraphics(this.ctx, layerZ('sequenceGraphics'));
     this.startEndPointGraphics = new StartEndPointGraphics(this.ctx, layerZ('startEndPointGraphics'));
     this.sewStartPointGraphics = new SewStartPointGraphics(this.ctx, layerZ('sewStartPointGraphics'));
+    this.outlineGhostGraphics = new OutlineGhostGraphics(this.ctx, layerZ('outlineGhostGraphics'));
+    this.needlePointGhostGraphics = new PointGhostGraphics(
+      'needlePointGhostGraphics',
+      layerZ('needlePointGhostGraphics'),
+      this.ctx,
+      'needlePointColor',
+    );
+    this.punchPointGhostGraphics = new PointGhostGraphics(
+      'punchPointGhostGraphics',
+      layerZ('punchPointGhostGraphics'),
+      this.ctx,
+      'punchPointColor',
+    );
+    this.sewingStartPointGhostGraphics = new SewStartPointGhostGraphics(
+      this.ctx,
+      layerZ('sewingStartPointGhostGraphics'),
+    );
+    this.selectionRectangleGraphics = new SelectionRectangleGraphics(this.ctx, layerZ('selectionRectangleGraphics'));
+    this.snapIndicatorGraphics = new SnapIndicatorGraphics(this.ctx, layerZ('snapIndicatorGraphics'));
+    this.errorGraphics = new ErrorGraphics(this.ctx, layerZ('errorGraphics'));
+    this.splineHandleGraphics = new SplineHandleGraphics(this.ctx, layerZ('splineHandleGraphics'));
+    this.mirrorAxisGraphics = new MirrorAxisGraphics(this.ctx, layerZ('mirrorAxisGraphics'));
+    this.sewingRouteGraphics = new SewingRouteGraphics(this.ctx, layerZ('sewingRouteGraphics'));
+    this.measurementGraphics = new MeasurementGraphics(
+      this.ctx,
+      (p) => this.toScreen(p),
+      (label) => this.options.onUpdateMeasurement?.(label),
+      layerZ('measurementGraphics'),
+    );
+    this.inputPreviewGraphics = new InputPreviewGraphics(this.ctx, layerZ('inputPreviewGraphics'));
     this.culling.setLayers([
       this.needlePointGraphics,
       this.punchPointGraphics,
@@ -189,6 +264,18 @@ export class CanvasManager {
       this.startEndPointGraphics,
       this.sewStartPointGraphics,
       this.outlineHighlightGraphics,
+      this.outlineGhostGraphics,
+      this.needlePointGhostGraphics,
+      this.punchPointGhostGraphics,
+      this.sewingStartPointGhostGraphics,
+      this.selectionRectangleGraphics,
+      this.snapIndicatorGraphics,
+      this.errorGraphics,
+      this.splineHandleGraphics,
+      this.mirrorAxisGraphics,
+      this.sewingRouteGraphics,
+      this.measurementGraphics,
+      this.inputPreviewGraphics,
     ];
   }
 
@@ -272,6 +359,7 @@ export class CanvasManager {
       this.codeIndicatorGraphics.loadTextures(),
       this.startEndPointGraphics.loadTextures(),
       this.sewStartPointGraphics.loadTextures(),
+      this.sewingStartPointGhostGraphics.loadTextures(),
     ]);
     this.updateChunks(machine);
     this.applyTints();
@@ -388,6 +476,13 @@ export class CanvasManager {
 
   private onMoved(): void {
     this.registerCulling();
+    this.measurementGraphics.reportLabel();
+  }
+
+  /** A point in units on the screen (pixels from the drawing surface's top left). */
+  toScreen(p: Point): Point {
+    const g = this.baseContainer.toGlobal(p);
+    return { x: g.x, y: g.y };
   }
 
   private registerCulling(): void {
@@ -402,6 +497,7 @@ export class CanvasManager {
     this.lod.handleScaleChange(scale);
     for (const layer of this.scaleAwareLayers()) layer.handleScaleChange(scale);
     this.registerCulling();
+    this.measurementGraphics.reportLabel();
   }
 
   private onZoomEnd(): void {
@@ -506,6 +602,19 @@ export class CanvasManager {
     this.sequenceGraphics.updateColors();
     this.startEndPointGraphics.updateColors();
     this.applyTints();
+    // The interaction layers shown draw their figures in the theme's colours.
+    for (const layer of [
+      this.outlineHighlightGraphics,
+      this.outlineGhostGraphics,
+      this.needlePointGhostGraphics,
+      this.punchPointGhostGraphics,
+      this.selectionRectangleGraphics,
+      this.snapIndicatorGraphics,
+      this.splineHandleGraphics,
+      this.mirrorAxisGraphics,
+      this.sewingRouteGraphics,
+    ])
+      layer.updateColors();
   }
 
   /** The theme's colours on the layers that are drawn white and tinted. */
@@ -518,6 +627,8 @@ export class CanvasManager {
     this.punchPointGraphics.setTint(colorNumber(c.punchPointColor));
     this.outlineMaskGraphics.setTint(colorNumber(c.outlineMaskColor));
     this.backgroundImageGraphics.setBorderColor(colorNumber(c.outlineMaskColor));
+    this.inputPreviewGraphics.setTint(colorNumber(c.previewShapeColor));
+    this.measurementGraphics.setTint(this.darkMode ? 0xffffff : 0x000000);
   }
 
   /** Layer visibility from the view settings; removes the focus ring and highlight, then re-tints. */
@@ -533,9 +644,7 @@ export class CanvasManager {
     this.startEndPointGraphics.setVisible(v.marker.visible);
     this.sequenceGraphics.setShown(v.sequence.visible);
     this.guideDataGraphics.setVisible(v.guide.visible);
-    for (const layer of this.extraLayers) {
-      if (layer.name === 'splineHandleGraphics') layer.setVisible(v.splineHandle.visible);
-    }
+    this.splineHandleGraphics.setVisible(v.splineHandle.visible);
     this.clearFocus();
     this.clearOutlineHighlight();
     this.applyTints();
@@ -543,20 +652,62 @@ export class CanvasManager {
 
   // ---- Program layers ------------------------------------------------------------------------
 
-  /** Destroys the program layers before a rebuild (the background image and the permanent layers stay). */
+  /**
+   * The layers that `destroy` removes before a rebuild: all but the permanent ones and those whose
+   * owners manage them (background image, guide data, input preview, measurement, chunk tiles).
+   */
+  private rebuiltLayers(): BaseGraphics[] {
+    return [
+      this.stitchLineGraphics,
+      this.feedLineGraphics,
+      this.sectionGraphics,
+      this.backTackGraphics,
+      this.outlineMaskGraphics,
+      this.needlePointGraphics,
+      this.punchPointGraphics,
+      this.pointFocusGraphics,
+      this.codeIndicatorGraphics,
+      this.sequenceGraphics,
+      this.startEndPointGraphics,
+      this.sewStartPointGraphics,
+      this.outlineGhostGraphics,
+      this.needlePointGhostGraphics,
+      this.punchPointGhostGraphics,
+      this.sewingStartPointGhostGraphics,
+      this.selectionRectangleGraphics,
+      this.errorGraphics,
+      this.splineHandleGraphics,
+      this.mirrorAxisGraphics,
+      this.sewingRouteGraphics,
+    ];
+  }
+
+  /** Destroys the program and interaction layers before a rebuild, and empties the spatial index. */
   destroy(): void {
-    this.stitchLineGraphics.destroy();
-    this.feedLineGraphics.destroy();
-    this.sectionGraphics.destroy();
-    this.backTackGraphics.destroy();
-    this.outlineMaskGraphics.destroy();
-    this.needlePointGraphics.destroy();
-    this.punchPointGraphics.destroy();
-    this.pointFocusGraphics.destroy();
-    this.codeIndicatorGraphics.destroy();
-    this.sequenceGraphics.destroy();
-    this.startEndPointGraphics.destroy();
-    this.sewStartPointGraphics.destroy();
+    for (const layer of this.rebuiltLayers()) layer.destroy();
+    this.clearIndexes();
+  }
+
+  /**
+   * Rebuilds the spatial index from a read-back: the needle points as the needle-point layer shows
+   * them, the punch points, the outline masks and the outline strokes (guides by their shape).
+   */
+  rebuildIndexes(readBack: IndexedReadBack): void {
+    const { outlines, needlePoints, punchPoints, isSewStartPointOverlap } = readBack;
+    const index = this.spatialIndex;
+    index.rebuildNeedlePointsIndex(isSewStartPointOverlap ? needlePoints : needlePoints.slice(1));
+    index.rebuildPunchPointsIndex(punchPoints);
+    index.rebuildOutlineMaskIndex(outlines);
+    const spline = this.ctx.plot.PlotSpline?.bind(this.ctx.plot);
+    index.rebuildOutlineStrokeIndex(outlines, (points) => sampleShape(points, 36, spline));
+  }
+
+  clearIndexes(): void {
+    const index = this.spatialIndex;
+    index.clearNeedlePointsIndex();
+    index.clearPunchPointsIndex();
+    index.clearOutlineMaskIndex();
+    index.clearOutlineStrokeIndex();
   }
 
   private syncScale(layer: BaseGraphics): void {
@@ -726,6 +877,243 @@ export class CanvasManager {
     if (kind === 'needlePoint') this.needlePointGraphics.updateAlpha(objects as NeedlePointRecord[], alpha);
     else if (kind === 'punchPoint') this.punchPointGraphics.updateAlpha(objects as PunchPointRecord[], alpha);
     else this.outlineMaskGraphics.updateAlpha(objects as (OutlineRecord | number)[], alpha);
+  }
+
+  // ---- Ghosts ---------------------------------------------------------------------------------
+
+  /**
+   * Ghosts of the objects about to be dragged: needle or punch point records, the start point, the
+   * outline records (placed relative to `pivot` when given), or the image (its selection border).
+   */
+  buildGhosts(
+    kind: GhostKind,
+    objects: readonly (Point | OutlineRecord | ImagePlacementRecord)[],
+    viewSettings: ViewSettings,
+    pivot: Point | null = null,
+  ): void {
+    switch (kind) {
+      case 'needlePoint':
+        this.needlePointGhostGraphics.build(objects as Point[], viewSettings.needlePoint.size);
+        break;
+      case 'punchPoint':
+        this.punchPointGhostGraphics.build(objects as Point[], viewSettings.punchPoint.size);
+        break;
+      case 'sewStartPoint': {
+        const p = objects[0] as Point | undefined;
+        if (p) this.sewingStartPointGhostGraphics.build(p, viewSettings.sewStartPoint.size);
+        break;
+      }
+      case 'outline':
+        this.outlineGhostGraphics.build(objects as OutlineRecord[], viewSettings, pivot);
+        break;
+      case 'image':
+        this.backgroundImageGraphics.moveSelectionBorder({ x: 0, y: 0 });
+        this.backgroundImageGraphics.buildSelectionBorder();
+        break;
+    }
+  }
+
+  /** Moves the ghosts of a kind as one by the drag offset (nothing is redrawn). */
+  updateGhostsPos(kind: GhostKind, _objects: readonly unknown[], offset: Point): void {
+    switch (kind) {
+      case 'needlePoint':
+        this.needlePointGhostGraphics.move(offset);
+        break;
+      case 'punchPoint':
+        this.punchPointGhostGraphics.move(offset);
+        break;
+      case 'sewStartPoint':
+        this.sewingStartPointGhostGraphics.move(offset);
+        break;
+      case 'outline':
+        this.outlineGhostGraphics.move(offset);
+        break;
+      case 'image':
+        this.backgroundImageGraphics.moveSelectionBorder(offset);
+        break;
+    }
+  }
+
+  /** Removes the ghosts of a kind, or of every kind. */
+  destroyGhosts(kind?: GhostKind): void {
+    if (!kind || kind === 'needlePoint') this.needlePointGhostGraphics.destroy();
+    if (!kind || kind === 'punchPoint') this.punchPointGhostGraphics.destroy();
+    if (!kind || kind === 'sewStartPoint') this.sewingStartPointGhostGraphics.destroy();
+    if (!kind || kind === 'outline') this.outlineGhostGraphics.destroyGhosts();
+    if (!kind || kind === 'image') this.backgroundImageGraphics.moveSelectionBorder({ x: 0, y: 0 });
+  }
+
+  /** Outline ghosts about the pivot, to be turned by `updateRotateGhosts`. */
+  buildRotateGhosts(outlines: readonly OutlineRecord[], pivot: Point, viewSettings: ViewSettings): void {
+    this.outlineGhostGraphics.build(outlines, viewSettings, pivot);
+  }
+
+  /** Turns the outline ghosts about their pivot (degrees, counter-clockwise). */
+  updateRotateGhosts(degrees: number): void {
+    this.outlineGhostGraphics.rotate(degrees);
+  }
+
+  destroyRotateGhosts(): void {
+    this.outlineGhostGraphics.destroyGhosts();
+  }
+
+  /**
+   * Redraws the outline ghosts scaled about the pivot by the factors of a handle drag from `start`
+   * to `current` (uniform, or along one axis); answers the factors.
+   */
+  scaleOutlineGhosts(start: Point, current: Point, pivot: Point, axis?: 'x' | 'y'): { scaleX: number; scaleY: number } {
+    return this.outlineGhostGraphics.scale(start, current, pivot, axis);
+  }
+
+  /** The offset line of each outline at `distance` (`direction` an `EOffsetDirection`). */
+  buildOffsetMoveGhosts(
+    outlines: readonly OutlineRecord[],
+    direction: number,
+    distance: number,
+    viewSettings: ViewSettings,
+  ): void {
+    this.outlineGhostGraphics.buildOffset(outlines, direction, distance, 0, viewSettings);
+  }
+
+  /** One offset line per copy of each outline, at distance x 1, x 2, ... x copies. */
+  buildOffsetCopyGhosts(
+    outlines: readonly OutlineRecord[],
+    direction: number,
+    distance: number,
+    copies: number,
+    viewSettings: ViewSettings,
+  ): void {
+    this.outlineGhostGraphics.buildOffset(outlines, direction, distance, Math.max(copies, 1), viewSettings);
+  }
+
+  updateOffsetMoveGhosts(
+    outlines: readonly OutlineRecord[],
+    direction: number,
+    distance: number,
+    viewSettings: ViewSettings,
+  ): void {
+    this.buildOffsetMoveGhosts(outlines, direction, distance, viewSettings);
+  }
+
+  updateOffsetCopyGhosts(
+    outlines: readonly OutlineRecord[],
+    direction: number,
+    distance: number,
+    copies: number,
+    viewSettings: ViewSettings,
+  ): void {
+    this.buildOffsetCopyGhosts(outlines, direction, distance, copies, viewSettings);
+  }
+
+  destroyOffsetGhosts(): void {
+    this.outlineGhostGraphics.destroyOffsets();
+  }
+
+  // ---- Rectangle selection, snap indicator, warning highlight -------------------------------
+
+  buildSelectingRectangle(start: Point): void {
+    this.selectionRectangleGraphics.build(start);
+  }
+
+  /** Redraws the rectangle from its press position (or `start`, when given) to the pointer. */
+  updateSelectingRectangle(end: Point, start?: Point): void {
+    this.selectionRectangleGraphics.update(end, start);
+  }
+
+  destroySelectingRectangle(): void {
+    this.selectionRectangleGraphics.destroy();
+  }
+
+  /** Shows a snap result (nothing when it is not snapped or asks to hide the indicator). */
+  updateSnapIndicator(result: SnapResult | null): void {
+    this.syncScale(this.snapIndicatorGraphics);
+    this.snapIndicatorGraphics.update(result);
+  }
+
+  hideSnapIndicator(): void {
+    this.snapIndicatorGraphics.hide();
+  }
+
+  /** Marks a point of a warning: a red disc of the point size (pixels) by the size rule. */
+  buildErrorPoint(point: Point, size: number): void {
+    this.errorGraphics.buildErrorPoint(point, size);
+  }
+
+  buildErrorOutline(outline: OutlineRecord): void {
+    this.errorGraphics.buildErrorOutline(outline);
+  }
+
+  destroyErrorGraphics(): void {
+    this.errorGraphics.destroy();
+  }
+
+  // ---- Spline handle, mirror axis, sections, preview route --------------------------------
+
+  /** The tangent handle of a spline punch point at `radian`. */
+  buildSplineHandle(point: Point, radian: number, viewSettings: ViewSettings): void {
+    this.splineHandleGraphics.build(point, radian, viewSettings.splineHandle.size);
+  }
+
+  updateSplineHandle(radian: number): void {
+    this.splineHandleGraphics.update(radian);
+  }
+
+  destroySplineHandle(): void {
+    this.splineHandleGraphics.destroy();
+  }
+
+  buildMirrorAxis(start: Point, end: Point): void {
+    this.mirrorAxisGraphics.build(start, end);
+  }
+
+  destroyMirrorAxis(): void {
+    this.mirrorAxisGraphics.destroy();
+  }
+
+  /** The flat needle list of the preview route; nothing is drawn until `drawSewingRoute`. */
+  buildSewingRoute(needlePoints: readonly RoutePoint[]): void {
+    this.sewingRouteGraphics.build(needlePoints);
+  }
+
+  /** The route up to the needle point at `index` (null clears it) and the head, when on a feed. */
+  drawSewingRoute(index: number | null, head: Point | null = null): void {
+    this.sewingRouteGraphics.update(index, head);
+  }
+
+  destroySewingRoute(): void {
+    this.sewingRouteGraphics.destroy();
+  }
+
+  // ---- Measurement and input preview -----------------------------------------------------
+
+  buildMeasurement(): void {
+    this.measurementGraphics.build();
+  }
+
+  /** Draws the measurement from `start` to `end` and reports its label. */
+  updateMeasurement(start: Point, end: Point): void {
+    this.measurementGraphics.update(start, end);
+  }
+
+  /** Removes the measurement and hides its label. */
+  clearMeasurement(): void {
+    this.measurementGraphics.clearMeasurement();
+  }
+
+  buildInputPreview(viewSettings?: ViewSettings): void {
+    this.inputPreviewGraphics.build(viewSettings);
+  }
+
+  renderInputPreview(command: InputPreviewCommand): void {
+    this.inputPreviewGraphics.render(command);
+  }
+
+  clearInputPreview(): void {
+    this.inputPreviewGraphics.clearPreview();
+  }
+
+  destroyInputPreview(): void {
+    this.inputPreviewGraphics.destroy();
   }
 
   // ---- Thumbnails ----------------------------------------------------------------------------

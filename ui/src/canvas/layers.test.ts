@@ -1,9 +1,12 @@
 // @vitest-environment happy-dom
-import { describe, expect, it } from 'vitest';
+import { Texture } from 'pixi.js';
+import { describe, expect, it, vi } from 'vitest';
 import { EPunchPointAttr, LODLevel } from '@/engine';
 import { TOLVANE_THEME, VELMORA_THEME } from '@/state/canvasThemes';
 import type { OutlineRecord } from '@/state/records';
+import { defaultViewSettings } from '@/state/editorChannels';
 import { defaultSettings } from '@/state/settings';
+import { needlePoint, outline as outlineThrough, punchPoint } from '@/testing/programRecords';
 import { lineWidth } from './BaseGraphics';
 import { CanvasManager, cameraRectToBounds, fitScale } from './CanvasManager';
 import { LAYER_TABLE } from './layerTable';
@@ -19,10 +22,18 @@ import {
 import { tileRect } from './layers/CodeIndicatorGraphics';
 import { handlePositions, isUniformOnly, scaleHandle, widenedMask } from './layers/OutlineMaskGraphics';
 import { focusRing } from './layers/PointFocusGraphics';
-import { pickRadius, pointStyle } from './layers/PointLayer';
+import { pointStyle } from './layers/PointLayer';
+import { pointPickRadius as pickRadius } from './pickTolerance';
 import { sequenceAnchor } from './layers/SequenceGraphics';
 import { gridLines } from './layers/SewingAreaGraphics';
 import { markerFactor } from './layers/StartEndPointGraphics';
+
+// The test document draws no canvases: the textures drawn on one are stood in for.
+vi.mock('./textures', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('./textures')>()),
+  discTexture: () => Texture.WHITE,
+  dashTexture: () => Texture.WHITE,
+}));
 
 function manager(theme = VELMORA_THEME, dark = false): CanvasManager {
   const settings = defaultSettings();
@@ -61,7 +72,7 @@ describe('layer stack', () => {
         expect(rule, name).toMatchObject({ updateOn: 'zoomEnd', requiredLod: { is: LODLevel.DETAIL } });
       else expect(rule, name).toEqual({ updateOn: zoom });
     }
-    expect(checked).toBeGreaterThanOrEqual(17);
+    expect(checked).toBe(Object.keys(LAYER_TABLE).length);
   });
 
   it('draws points above masks above lines, and decorations above points', () => {
@@ -274,5 +285,70 @@ describe('grid and thumbnails', () => {
       maxY: 8,
     });
     expect(outlineThumbnailBounds(outline({}))).toBeNull();
+  });
+});
+
+describe('picking through the canvas spatial index', () => {
+  const view = defaultViewSettings();
+  const a = outlineThrough(0, [
+    [0, 0],
+    [1000, 0],
+  ]);
+  const b = outlineThrough(1, [
+    [0, 500],
+    [1000, 500],
+  ]);
+  const start = needlePoint(-1, 0, -300, -300);
+  const needlePoints = [start, ...a.needlePoints, ...b.needlePoints];
+  const punchPoints = [punchPoint(0, 0, 0, 0), punchPoint(0, 1, 1000, 0)];
+  const readBack = { outlines: [a, b], needlePoints, isSewStartPointOverlap: false, punchPoints };
+
+  function built(overlap = false): CanvasManager {
+    const m = manager();
+    m.lod.currentLOD = LODLevel.MEDIUM;
+    m.destroy();
+    m.rebuildIndexes({ ...readBack, isSewStartPointOverlap: overlap });
+    m.buildNeedlePoints(view, needlePoints, overlap);
+    m.buildPunchPoints(view, punchPoints);
+    m.buildOutlineMasks([a, b], view);
+    return m;
+  }
+
+  it('picks the needle points the layer shows; the start point only when it overlaps', () => {
+    const m = built();
+    expect(m.needlePointGraphics.pick(1010, 495)).toBe(b.needlePoints[1]);
+    expect(m.needlePointGraphics.pick(-300, -300)).toBeNull();
+    expect(m.needlePointGraphics.pickAll(5, 5)).toEqual([a.needlePoints[0]]);
+    expect(built(true).needlePointGraphics.pick(-300, -300)).toBe(start);
+  });
+
+  it('picks punch points and outlines, and finds the rectangle selection', () => {
+    const m = built();
+    expect(m.punchPointGraphics.pick(990, 10)).toBe(punchPoints[1]);
+    // The outline threshold at scale 1 is 10 units.
+    expect(m.outlineMaskGraphics.pickOutline(500, 495)).toBe(b);
+    expect(m.outlineMaskGraphics.pickOutline(500, 250)).toBeNull();
+    expect(m.spatialIndex.findNeedlePointsInRect(-10, -10, 2000, 10)).toEqual(a.needlePoints);
+  });
+
+  it('picks nothing once the layers are destroyed, and the new read-back after the rebuild', () => {
+    const m = built();
+    m.destroy();
+    expect(m.needlePointGraphics.pick(0, 0)).toBeNull();
+    expect(m.outlineMaskGraphics.pickOutline(500, 0)).toBeNull();
+    expect(m.spatialIndex.pickNeedlePoint(100, 0, 0)).toBeNull();
+    const moved = outlineThrough(0, [
+      [5000, 0],
+      [6000, 0],
+    ]);
+    m.rebuildIndexes({
+      outlines: [moved],
+      needlePoints: [start, ...moved.needlePoints],
+      isSewStartPointOverlap: false,
+      punchPoints: [],
+    });
+    m.buildNeedlePoints(view, [start, ...moved.needlePoints], false);
+    expect(m.needlePointGraphics.pick(0, 0)).toBeNull();
+    expect(m.needlePointGraphics.pick(5001, 0)).toBe(moved.needlePoints[0]);
   });
 });

@@ -156,6 +156,12 @@ export class PackedBoxes {
     });
   }
 
+  /** Visits every box in the order loaded. */
+  forEach(visit: BoxVisitor): void {
+    const b = this.room;
+    for (let i = 0, o = 0; i < this.count; i++, o += 4) visit(i, b[o], b[o + 1], b[o + 2], b[o + 3]);
+  }
+
   /** The positions of the boxes that meet the given one, in ascending order. */
   searchIndices(minX: number, minY: number, maxX: number, maxY: number): Uint32Array {
     const found: number[] = [];

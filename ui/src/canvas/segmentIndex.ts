@@ -4,7 +4,7 @@
 // along the box's falling diagonal; each may carry an owner number.
 import type { Point } from '@/engine';
 import type { SegmentRecord } from '@/state/records';
-import { PackedBoxes } from './rtreeIndex';
+import { PackedBoxes, type BoxVisitor } from './rtreeIndex';
 
 /** The nearest point found on a segment, with the segment's position and the squared distance. */
 export interface SegmentHit {
@@ -64,6 +64,11 @@ export class SegmentIndex {
     this.falling = new Uint8Array(0);
     this.owners = new Int32Array(0);
     this.owned = false;
+  }
+
+  /** Visits the box of every segment in the order loaded. */
+  forEachBox(visit: BoxVisitor): void {
+    this.boxes.forEach(visit);
   }
 
   /** The owner of the segment at this position (its path's position), -1 for segments without owners. */

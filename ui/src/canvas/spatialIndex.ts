@@ -3,7 +3,7 @@
 // outline pick and the rectangle queries of the selection. Coordinates in program units, y up.
 import type { Point } from '@/engine';
 import type { NeedlePointRecord, OutlineRecord, PunchPointRecord } from '@/state/records';
-import { RTreeIndex, type Box } from './rtreeIndex';
+import { RTreeIndex, type Box, type BoxVisitor } from './rtreeIndex';
 import { SegmentIndex } from './segmentIndex';
 
 /** The points of a guide outline's shape, sampled from its punch points (36 segments per curve). */
@@ -101,6 +101,11 @@ export class SpatialIndex {
   pickOutline(x: number, y: number, threshold: number): OutlineRecord | null {
     const i = this.outlineStrokeIndex.nearestByMidpoint(x, y, threshold);
     return i < 0 ? null : (this.strokeOutlines[this.outlineStrokeIndex.ownerOf(i)] ?? null);
+  }
+
+  /** Visits the box of every outline stroke segment (the developer drawing of the hit area). */
+  forEachOutlineStrokeBox(visit: BoxVisitor): void {
+    this.outlineStrokeIndex.forEachBox(visit);
   }
 
   /** The needle points inside the rectangle, its edges included, in list order; corners in any order. */

@@ -40,13 +40,13 @@ export interface PlotFunctions {
   PlotOffsetPolyline(
     points: (Point & { attr: number; tangentX?: number; tangentY?: number })[],
     distance: number,
-    options: object,
+    direction: number,
     closed: boolean,
     step: number,
   ): Point[];
-  PlotOffsetCircle(points: Point[], distance: number, options: object, step: number): Point[];
-  PlotOffsetCircle3(points: Point[], distance: number, options: object, step: number): Point[];
-  PlotOffsetEllipse(points: Point[], distance: number, options: object, step: number): Point[];
+  PlotOffsetCircle(points: Point[], distance: number, direction: number, step: number): Point[];
+  PlotOffsetCircle3(points: Point[], distance: number, direction: number, step: number): Point[];
+  PlotOffsetEllipse(points: Point[], distance: number, direction: number, step: number): Point[];
 }
 
 export type SplineFunction = (points: Point[], step: number) => Point[];

@@ -207,14 +207,15 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
   });
 
   describe('graphics', () => {
-    it('rebuilds every program layer from the read-back, then culls once', () => {
+    it('rebuilds the spatial index and every program layer from the read-back, then culls once', () => {
       const { controller, canvas } = make();
       Q.InputData('line', line(0));
       Q.InputData('line', line(100));
       canvas.calls.length = 0;
-      controller.readQorFile();
+      const data = controller.readQorFile();
       expect(canvas.names()).toEqual([
         'destroy',
+        'rebuildIndexes',
         'buildFeedLines',
         'buildStitchLines',
         'buildNeedlePoints',
@@ -229,6 +230,8 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
         'cull',
         'updateViewSettings',
       ]);
+      const [, indexed] = canvas.calls.find((c) => c[0] === 'rebuildIndexes')!;
+      expect(indexed).toBe(data);
       const [, starts, ends] = canvas.calls.find((c) => c[0] === 'buildStartEndPoints')!;
       expect((starts as { x: number; y: number }[]).map((p) => [p.x, p.y])).toEqual([
         [0, 0],

@@ -209,6 +209,7 @@ export class EditorController implements FileServiceController {
     this.outlines = data.outlines;
     this.needlePoints = data.needlePoints;
     canvas.destroy();
+    canvas.rebuildIndexes(data);
     const { stitchSegments, feedSegments } = buildSegments(data.needlePoints);
     canvas.buildFeedLines(feedSegments, view);
     canvas.buildStitchLines(stitchSegments, view);

@@ -1,6 +1,7 @@
 // What the editor controller asks of its canvas: the camera, the permanent layers and the program
 // layers rebuilt from every read-back.
 import type { Point } from '@/engine';
+import type { IndexedReadBack } from '@/canvas/CanvasManager';
 import type { Machine } from '@/services/machines';
 import type { ViewSettings } from '@/state/editorChannels';
 import type {
@@ -36,8 +37,9 @@ export interface EditorCanvas {
   updateDarkMode(dark: boolean): void;
   updateViewSettings(viewSettings: ViewSettings): void;
 
-  // Program layers.
+  // Program layers and the spatial index of the read-back.
   destroy(): void;
+  rebuildIndexes(readBack: IndexedReadBack): void;
   buildFeedLines(segments: SegmentRecord[], viewSettings: ViewSettings): void;
   buildStitchLines(segments: SegmentRecord[], viewSettings: ViewSettings): void;
   buildNeedlePoints(

@@ -57,6 +57,8 @@ export class BackgroundImageGraphics extends BaseGraphics {
   placement: ImagePlacementRecord | null = null;
   private selected = false;
   private activeHandle: number | null = null;
+  /** The drag offset of the selection border (the image's ghost while it is dragged). */
+  private borderOffset: Point = { x: 0, y: 0 };
   private borderColor = 0x2dd4bf;
 
   constructor(
@@ -117,6 +119,16 @@ export class BackgroundImageGraphics extends BaseGraphics {
     this.border = null;
   }
 
+  /** Shifts the selection border by a drag offset; the image stays where it is. */
+  moveSelectionBorder(offset: Point): void {
+    this.borderOffset = { x: offset.x, y: offset.y };
+    this.border?.position.set(offset.x, offset.y);
+  }
+
+  get selectionBorderOffset(): Point {
+    return { ...this.borderOffset };
+  }
+
   selectHandle(index: number | null): void {
     this.activeHandle = index;
     if (this.selected) this.drawBorder();
@@ -153,6 +165,7 @@ export class BackgroundImageGraphics extends BaseGraphics {
         );
       });
     }
+    g.position.set(this.borderOffset.x, this.borderOffset.y);
     this.border = g;
     this.container.addChild(g);
   }

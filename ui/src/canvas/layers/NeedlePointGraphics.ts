@@ -22,6 +22,14 @@ export class NeedlePointGraphics extends PointLayer<NeedlePointRecord> {
     );
   }
 
+  protected pickIndexed(radius: number, x: number, y: number): NeedlePointRecord | null {
+    return this.ctx.index.pickNeedlePoint(radius, x, y);
+  }
+
+  protected pickAllIndexed(radius: number, x: number, y: number): NeedlePointRecord[] {
+    return this.ctx.index.pickAllNeedlePoints(radius, x, y);
+  }
+
   protected keyOf(p: NeedlePointRecord): string {
     return `${p.outlineIndex}-${p.needlePointIndex}`;
   }

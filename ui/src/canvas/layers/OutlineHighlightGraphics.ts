@@ -8,6 +8,8 @@ import { parseColor } from '../textures';
 import { widenedMask } from './OutlineMaskGraphics';
 
 export class OutlineHighlightGraphics extends BaseGraphics {
+  private shown: { outline: OutlineRecord; viewSettings: ViewSettings } | null = null;
+
   constructor(
     private readonly ctx: LayerContext,
     zIndex = 30,
@@ -17,6 +19,7 @@ export class OutlineHighlightGraphics extends BaseGraphics {
 
   build(outline: OutlineRecord, viewSettings: ViewSettings): void {
     this.clear();
+    this.shown = { outline, viewSettings };
     const m = widenedMask(outline.mask);
     const color = parseColor(this.ctx.colors().outlineMaskColor).color;
     const g = new Graphics()
@@ -24,6 +27,17 @@ export class OutlineHighlightGraphics extends BaseGraphics {
       .fill({ color, alpha: 0.3 })
       .stroke({ width: viewSettings.outlineMask.size, color });
     this.container.addChild(g);
+  }
+
+  override clear(): void {
+    this.shown = null;
+    super.clear();
+  }
+
+  /** Draws the box shown again in the current theme's colours. */
+  updateColors(): void {
+    const shown = this.shown;
+    if (shown) this.build(shown.outline, shown.viewSettings);
   }
 
   override destroy(): void {

@@ -1,6 +1,6 @@
 // Outline masks: each outline's box as four dashed edges and its own path (guides by their shape,
 // others by their needle points, feeds dashed), grouped by colour and alpha; eight scale handles per
-// drawn outline; a hit area that picks outlines and handles.
+// drawn outline; a hit area that picks outlines (through the canvas's spatial index) and handles.
 import { Graphics, type FederatedPointerEvent, type Texture } from 'pixi.js';
 import { EPunchPointAttr, type Point } from '@/engine';
 import type { ViewSettings } from '@/state/editorChannels';
@@ -8,7 +8,7 @@ import type { OutlineRecord, RectRecord } from '@/state/records';
 import { BaseGraphics, destroyDisplay, type LayerContext } from '../BaseGraphics';
 import { CanvasEvents, type ScaleHandle } from '../canvasEventBus';
 import { QuadWriter, quadMesh } from '../quads';
-import { SegmentGrid } from '../segmentGrid';
+import { outlinePickThreshold } from '../pickTolerance';
 import { sampleShape } from '../shapes';
 import { discTexture } from '../textures';
 import type { Bounds } from '../types';
@@ -86,7 +86,6 @@ export class OutlineMaskGraphics extends BaseGraphics {
   private defaultAlpha = 1;
   private readonly colors = new Map<number, number>();
   private readonly alphas = new Map<number, number>();
-  private grid: SegmentGrid | null = null;
   private drawn: { outline: number; handles: Point[] }[] = [];
   private readonly writer = new QuadWriter(0);
   private readonly edgeWriter = new QuadWriter(0);
@@ -106,7 +105,6 @@ export class OutlineMaskGraphics extends BaseGraphics {
     this.view = viewSettings;
     this.colors.clear();
     this.alphas.clear();
-    this.grid = null;
     this.redraw();
   }
 
@@ -237,30 +235,14 @@ export class OutlineMaskGraphics extends BaseGraphics {
 
   // ---- Picking -------------------------------------------------------------------------------
 
-  private strokeGrid(): SegmentGrid {
-    if (this.grid) return this.grid;
-    const segs: number[] = [];
-    const owners: number[] = [];
-    const spline = this.ctx.plot.PlotSpline?.bind(this.ctx.plot);
-    this.outlines.forEach((outline, index) => {
-      const pts: Point[] = outline.isGuide ? sampleShape(outline.punchPoints, 36, spline) : outline.needlePoints;
-      for (let k = 1; k < pts.length; k++) {
-        segs.push(pts[k - 1].x, pts[k - 1].y, pts[k].x, pts[k].y);
-        owners.push(index);
-      }
-    });
-    this.grid = new SegmentGrid(Float64Array.from(segs), Int32Array.from(owners));
-    return this.grid;
-  }
-
   get pickThreshold(): number {
-    return Math.max(10 / this.currentViewportScale, 0.5);
+    return outlinePickThreshold(this.currentViewportScale);
   }
 
   /** The outline whose stroke is picked at (x, y), or null. */
   pickOutline(x: number, y: number): OutlineRecord | null {
-    const i = this.strokeGrid().pick(x, y, this.pickThreshold);
-    return i >= 0 ? this.outlines[i] : null;
+    if (this.outlines.length === 0) return null;
+    return this.ctx.index.pickOutline(x, y, this.pickThreshold);
   }
 
   /** A scale handle of a drawn outline within 5 / scale of (x, y), or null. */
@@ -302,13 +284,11 @@ export class OutlineMaskGraphics extends BaseGraphics {
   }
 
   private drawHitArea(): void {
-    const grid = this.strokeGrid();
     const t = this.pickThreshold;
     const g = new Graphics();
-    for (let i = 0; i < grid.count; i++) {
-      const [ax, ay, bx, by] = grid.segment(i);
-      g.rect(Math.min(ax, bx) - t, Math.min(ay, by) - t, Math.abs(bx - ax) + 2 * t, Math.abs(by - ay) + 2 * t);
-    }
+    this.ctx.index.forEachOutlineStrokeBox((_, minX, minY, maxX, maxY) => {
+      g.rect(minX - t, minY - t, maxX - minX + 2 * t, maxY - minY + 2 * t);
+    });
     g.stroke({ width: 1 / this.currentViewportScale, color: 0x00ffff, alpha: 0.8 });
     this.container.addChild(g);
   }
@@ -317,6 +297,5 @@ export class OutlineMaskGraphics extends BaseGraphics {
     for (const child of this.container.removeChildren()) destroyDisplay(child);
     this.outlines = [];
     this.drawn = [];
-    this.grid = null;
   }
 }

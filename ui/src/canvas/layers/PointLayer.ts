@@ -1,12 +1,12 @@
 // The needle-point and punch-point layers: points grouped into chunks that culling shows and
 // hides, each chunk drawn as one mesh per style group (colour, alpha, border) with no display
-// object per point. Sizes follow the level of detail; picking uses a grid over the points.
+// object per point. Sizes follow the level of detail; picking asks the canvas's spatial index.
 import { Container, type FederatedPointerEvent } from 'pixi.js';
 import { LODLevel } from '@/engine';
 import { BaseGraphics, destroyDisplay, pointRadius, type LayerContext } from '../BaseGraphics';
 import { type CanvasEventName } from '../canvasEventBus';
 import type { ChunkedLayer } from '../ChunkBasedCulling';
-import { PointGrid } from '../pointGrid';
+import { pointPickRadius } from '../pickTolerance';
 import { QuadWriter, quadMesh } from '../quads';
 import { discTexture } from '../textures';
 
@@ -39,12 +39,6 @@ export function pointStyle(level: LODLevel, size: number, scale: number, thinOut
   }
 }
 
-/** The pick radius of a point layer: max(1, size) pixels at the detail level, units otherwise. */
-export function pickRadius(size: number, scale: number, level: LODLevel): number {
-  const r = Math.max(1, size);
-  return level === LODLevel.DETAIL ? r / scale : r;
-}
-
 /** Chunk key of integer chunk coordinates, without building a text per point. */
 function chunkKey(cx: number, cy: number): number {
   return cx * 16777216 + (cy + 8388608);
@@ -68,7 +62,6 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
   points: T[] = [];
   protected size = 20;
   protected readonly chunks = new Map<string, PointChunk>();
-  private grid: PointGrid | null = null;
   private xs = new Float64Array(0);
   private ys = new Float64Array(0);
   private defaultColor = 0xffffff;
@@ -98,6 +91,12 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
   /** The key that identifies a point across read-backs. */
   protected abstract keyOf(point: T): string;
 
+  /** The nearest indexed point within the radius (the spatial index holds this layer's points). */
+  protected abstract pickIndexed(radius: number, x: number, y: number): T | null;
+
+  /** Every indexed point within the radius, nearest first. */
+  protected abstract pickAllIndexed(radius: number, x: number, y: number): T[];
+
   protected setPoints(points: T[], size: number, borderColor: number): void {
     this.points = points;
     this.size = size;
@@ -105,7 +104,6 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
     this.colors.clear();
     this.alphas.clear();
     this.keyIndex = null;
-    this.grid = null;
     this.prepared = false;
     this.chunks.clear();
     this.clear();
@@ -294,27 +292,18 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
 
   // ---- Picking ----------------------------------------------------------------------------
 
-  private pointGrid(): PointGrid {
-    this.prepare();
-    if (!this.grid) this.grid = new PointGrid(this.xs, this.ys);
-    return this.grid;
-  }
-
   get pickRadius(): number {
-    return pickRadius(this.size, this.currentViewportScale, this.ctx.lod());
+    return pointPickRadius(this.size, this.currentViewportScale, this.ctx.lod());
   }
 
   /** The nearest point within the pick radius, or null. */
   pick(x: number, y: number): T | null {
-    const i = this.pointGrid().nearest(x, y, this.pickRadius);
-    return i >= 0 ? this.points[i] : null;
+    return this.points.length > 0 ? this.pickIndexed(this.pickRadius, x, y) : null;
   }
 
   /** Every point within the pick radius, nearest first. */
   pickAll(x: number, y: number): T[] {
-    return this.pointGrid()
-      .within(x, y, this.pickRadius)
-      .map((i) => this.points[i]);
+    return this.points.length > 0 ? this.pickAllIndexed(this.pickRadius, x, y) : [];
   }
 
   private listen(): void {
@@ -344,6 +333,5 @@ export abstract class PointLayer<T extends LayerPoint> extends BaseGraphics impl
     this.xs = new Float64Array(0);
     this.ys = new Float64Array(0);
     this.points = [];
-    this.grid = null;
   }
 }

@@ -21,6 +21,14 @@ export class PunchPointGraphics extends PointLayer<PunchPointRecord> {
     );
   }
 
+  protected pickIndexed(radius: number, x: number, y: number): PunchPointRecord | null {
+    return this.ctx.index.pickPunchPoint(radius, x, y);
+  }
+
+  protected pickAllIndexed(radius: number, x: number, y: number): PunchPointRecord[] {
+    return this.ctx.index.pickAllPunchPoints(radius, x, y);
+  }
+
   protected keyOf(p: PunchPointRecord): string {
     return `${p.outlineIndex}-${p.punchPointIndex}`;
   }

@@ -2,10 +2,9 @@
 // outline's box filled red at alpha 0.3 with a 2-unit red border. Redrawn at the end of a zoom.
 import { Graphics } from 'pixi.js';
 import type { Point } from '@/engine';
-import { BaseGraphics, pointRadius, type LayerContext } from '@/canvas/BaseGraphics';
-import { layerZ } from '@/canvas/layerTable';
-import { widenedMask } from '@/canvas/layers/OutlineMaskGraphics';
 import type { OutlineRecord } from '@/state/records';
+import { BaseGraphics, pointRadius, type LayerContext } from '../BaseGraphics';
+import { widenedMask } from './OutlineMaskGraphics';
 
 export const ERROR_COLOR = 0xef4444;
 
@@ -14,11 +13,15 @@ type Mark = { kind: 'point'; point: Point; size: number } | { kind: 'outline'; o
 export class ErrorGraphics extends BaseGraphics {
   private mark: Mark | null = null;
 
-  constructor(private readonly ctx: LayerContext) {
-    super('errorGraphics', layerZ('errorGraphics'), { updateOn: 'zoomEnd' });
+  constructor(
+    private readonly ctx: LayerContext,
+    zIndex = 45,
+  ) {
+    super('errorGraphics', zIndex, { updateOn: 'zoomEnd' });
   }
 
   buildErrorPoint(point: Point, size: number): void {
+    this.currentViewportScale = this.ctx.scale();
     this.mark = { kind: 'point', point: { x: point.x, y: point.y }, size };
     this.redraw();
   }
