@@ -22,7 +22,7 @@ import { FpsMeter } from './FpsMeter';
 import { layerZ } from './layerTable';
 import { LODManager } from './LODManager';
 import { clampScale, MAX_SCALE, MIN_SCALE, MouseController } from './MouseController';
-import { sampleShape } from './shapes';
+import { sampleShape, type InputPreviewCommand } from './shapes';
 import type { SnapResult } from './snapTypes';
 import { SpatialIndex } from './spatialIndex';
 import { colorNumber, parseColor } from './textures';
@@ -36,6 +36,9 @@ import { CodeIndicatorGraphics } from './layers/CodeIndicatorGraphics';
 import { ErrorGraphics } from './layers/ErrorGraphics';
 import { FeedLineGraphics } from './layers/FeedLineGraphics';
 import { GuideDataGraphics } from './layers/GuideDataGraphics';
+import { InputPreviewGraphics } from './layers/InputPreviewGraphics';
+import { MeasurementGraphics, type MeasurementLabel } from './layers/MeasurementGraphics';
+import { MirrorAxisGraphics } from './layers/MirrorAxisGraphics';
 import { NeedlePointGraphics } from './layers/NeedlePointGraphics';
 import { OutlineGhostGraphics } from './layers/OutlineGhostGraphics';
 import { OutlineHighlightGraphics } from './layers/OutlineHighlightGraphics';
@@ -47,13 +50,16 @@ import { SectionGraphics } from './layers/SectionGraphics';
 import { SelectionRectangleGraphics } from './layers/SelectionRectangleGraphics';
 import { SequenceGraphics } from './layers/SequenceGraphics';
 import { SewingAreaGraphics } from './layers/SewingAreaGraphics';
+import { SewingRouteGraphics, type RoutePoint } from './layers/SewingRouteGraphics';
 import { SewStartPointGhostGraphics } from './layers/SewStartPointGhostGraphics';
 import { SewStartPointGraphics } from './layers/SewStartPointGraphics';
 import { SnapIndicatorGraphics } from './layers/SnapIndicatorGraphics';
+import { SplineHandleGraphics } from './layers/SplineHandleGraphics';
 import { StartEndPointGraphics } from './layers/StartEndPointGraphics';
 import { StitchLineGraphics } from './layers/StitchLineGraphics';
 
 export { MIN_SCALE, MAX_SCALE };
+export type { MeasurementLabel };
 
 /** The resize applies this long after the last change of the element's size. */
 export const RESIZE_DELAY_MS = 150;
@@ -64,7 +70,8 @@ export interface CanvasManagerOptions {
   darkMode: boolean;
   onUpdateScale?: (scale: number) => void;
   onUpdateLodLevel?: (level: LODLevel) => void;
-  onUpdateMeasurement?: (label: unknown) => void;
+  /** The measurement's overlay label with its screen position, or null when it is hidden. */
+  onUpdateMeasurement?: (label: MeasurementLabel | null) => void;
   setCursor?: (cursor: string) => void;
   /** The engine's preview functions (splines and offsets). */
   plot?: Partial<PlotFunctions>;
@@ -155,6 +162,11 @@ export class CanvasManager {
   readonly selectionRectangleGraphics: SelectionRectangleGraphics;
   readonly snapIndicatorGraphics: SnapIndicatorGraphics;
   readonly errorGraphics: ErrorGraphics;
+  readonly splineHandleGraphics: SplineHandleGraphics;
+  readonly mirrorAxisGraphics: MirrorAxisGraphics;
+  readonly sewingRouteGraphics: SewingRouteGraphics;
+  readonly measurementGraphics: MeasurementGraphics;
+  readonly inputPreviewGraphics: InputPreviewGraphics;
 
   /** Layers that other parts of the page add (interaction layers); they take part in zoom and tints. */
   private readonly extraLayers: BaseGraphics[] = [];
@@ -211,6 +223,16 @@ export class CanvasManager {
     this.selectionRectangleGraphics = new SelectionRectangleGraphics(this.ctx, layerZ('selectionRectangleGraphics'));
     this.snapIndicatorGraphics = new SnapIndicatorGraphics(this.ctx, layerZ('snapIndicatorGraphics'));
     this.errorGraphics = new ErrorGraphics(this.ctx, layerZ('errorGraphics'));
+    this.splineHandleGraphics = new SplineHandleGraphics(this.ctx, layerZ('splineHandleGraphics'));
+    this.mirrorAxisGraphics = new MirrorAxisGraphics(this.ctx, layerZ('mirrorAxisGraphics'));
+    this.sewingRouteGraphics = new SewingRouteGraphics(this.ctx, layerZ('sewingRouteGraphics'));
+    this.measurementGraphics = new MeasurementGraphics(
+      this.ctx,
+      (p) => this.toScreen(p),
+      (label) => this.options.onUpdateMeasurement?.(label),
+      layerZ('measurementGraphics'),
+    );
+    this.inputPreviewGraphics = new InputPreviewGraphics(this.ctx, layerZ('inputPreviewGraphics'));
     this.culling.setLayers([
       this.needlePointGraphics,
       this.punchPointGraphics,
@@ -249,6 +271,11 @@ export class CanvasManager {
       this.selectionRectangleGraphics,
       this.snapIndicatorGraphics,
       this.errorGraphics,
+      this.splineHandleGraphics,
+      this.mirrorAxisGraphics,
+      this.sewingRouteGraphics,
+      this.measurementGraphics,
+      this.inputPreviewGraphics,
     ];
   }
 
@@ -449,6 +476,13 @@ export class CanvasManager {
 
   private onMoved(): void {
     this.registerCulling();
+    this.measurementGraphics.reportLabel();
+  }
+
+  /** A point in units on the screen (pixels from the drawing surface's top left). */
+  toScreen(p: Point): Point {
+    const g = this.baseContainer.toGlobal(p);
+    return { x: g.x, y: g.y };
   }
 
   private registerCulling(): void {
@@ -463,6 +497,7 @@ export class CanvasManager {
     this.lod.handleScaleChange(scale);
     for (const layer of this.scaleAwareLayers()) layer.handleScaleChange(scale);
     this.registerCulling();
+    this.measurementGraphics.reportLabel();
   }
 
   private onZoomEnd(): void {
@@ -579,6 +614,8 @@ export class CanvasManager {
     this.punchPointGraphics.setTint(colorNumber(c.punchPointColor));
     this.outlineMaskGraphics.setTint(colorNumber(c.outlineMaskColor));
     this.backgroundImageGraphics.setBorderColor(colorNumber(c.outlineMaskColor));
+    this.inputPreviewGraphics.setTint(colorNumber(c.previewShapeColor));
+    this.measurementGraphics.setTint(this.darkMode ? 0xffffff : 0x000000);
   }
 
   /** Layer visibility from the view settings; removes the focus ring and highlight, then re-tints. */
@@ -594,9 +631,7 @@ export class CanvasManager {
     this.startEndPointGraphics.setVisible(v.marker.visible);
     this.sequenceGraphics.setShown(v.sequence.visible);
     this.guideDataGraphics.setVisible(v.guide.visible);
-    for (const layer of this.extraLayers) {
-      if (layer.name === 'splineHandleGraphics') layer.setVisible(v.splineHandle.visible);
-    }
+    this.splineHandleGraphics.setVisible(v.splineHandle.visible);
     this.clearFocus();
     this.clearOutlineHighlight();
     this.applyTints();
@@ -628,6 +663,9 @@ export class CanvasManager {
       this.sewingStartPointGhostGraphics,
       this.selectionRectangleGraphics,
       this.errorGraphics,
+      this.splineHandleGraphics,
+      this.mirrorAxisGraphics,
+      this.sewingRouteGraphics,
     ];
   }
 
@@ -994,6 +1032,75 @@ export class CanvasManager {
 
   destroyErrorGraphics(): void {
     this.errorGraphics.destroy();
+  }
+
+  // ---- Spline handle, mirror axis, sections, preview route --------------------------------
+
+  /** The tangent handle of a spline punch point at `radian`. */
+  buildSplineHandle(point: Point, radian: number, viewSettings: ViewSettings): void {
+    this.splineHandleGraphics.build(point, radian, viewSettings.splineHandle.size);
+  }
+
+  updateSplineHandle(radian: number): void {
+    this.splineHandleGraphics.update(radian);
+  }
+
+  destroySplineHandle(): void {
+    this.splineHandleGraphics.destroy();
+  }
+
+  buildMirrorAxis(start: Point, end: Point): void {
+    this.mirrorAxisGraphics.build(start, end);
+  }
+
+  destroyMirrorAxis(): void {
+    this.mirrorAxisGraphics.destroy();
+  }
+
+  /** The flat needle list of the preview route; nothing is drawn until `drawSewingRoute`. */
+  buildSewingRoute(needlePoints: readonly RoutePoint[]): void {
+    this.sewingRouteGraphics.build(needlePoints);
+  }
+
+  /** The route up to the needle point at `index` (null clears it) and the head, when on a feed. */
+  drawSewingRoute(index: number | null, head: Point | null = null): void {
+    this.sewingRouteGraphics.update(index, head);
+  }
+
+  destroySewingRoute(): void {
+    this.sewingRouteGraphics.destroy();
+  }
+
+  // ---- Measurement and input preview -----------------------------------------------------
+
+  buildMeasurement(): void {
+    this.measurementGraphics.build();
+  }
+
+  /** Draws the measurement from `start` to `end` and reports its label. */
+  updateMeasurement(start: Point, end: Point): void {
+    this.measurementGraphics.update(start, end);
+  }
+
+  /** Removes the measurement and hides its label. */
+  clearMeasurement(): void {
+    this.measurementGraphics.clearMeasurement();
+  }
+
+  buildInputPreview(viewSettings?: ViewSettings): void {
+    this.inputPreviewGraphics.build(viewSettings);
+  }
+
+  renderInputPreview(command: InputPreviewCommand): void {
+    this.inputPreviewGraphics.render(command);
+  }
+
+  clearInputPreview(): void {
+    this.inputPreviewGraphics.clearPreview();
+  }
+
+  destroyInputPreview(): void {
+    this.inputPreviewGraphics.destroy();
   }
 
   // ---- Thumbnails ----------------------------------------------------------------------------

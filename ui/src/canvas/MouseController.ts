@@ -38,6 +38,9 @@ export class MouseController {
   private panMode = false;
   private pinchTimer: ReturnType<typeof setTimeout> | null = null;
   private readonly onWheel = (e: WheelEvent) => this.wheel(e);
+  private readonly onWheelDone = (e: WheelEvent) => this.wheelDone(e);
+  /** The wheel event that the camera zooms with, reported once the camera has. */
+  private cameraZoom: WheelEvent | null = null;
   private readonly onDown = (e: PointerEvent) => this.buttonDown(e);
   private readonly onUp = () => this.buttonUp();
 
@@ -52,8 +55,10 @@ export class MouseController {
       .wheel({ keyToPress: ['ControlLeft', 'ControlRight'], smooth: false })
       .clampZoom({ minScale: MIN_SCALE, maxScale: MAX_SCALE })
       .decelerate({ friction: 0.9 });
-    // Capture: seen before the camera's own listener on the drawing surface.
+    // Capture: seen before the camera's own listener on the drawing surface; the bubbling listener
+    // runs after it, when the camera has zoomed.
     element.addEventListener('wheel', this.onWheel, { passive: false, capture: true });
+    element.addEventListener('wheel', this.onWheelDone, { passive: false });
     element.addEventListener('pointerdown', this.onDown);
     window.addEventListener('pointerup', this.onUp);
   }
@@ -77,8 +82,8 @@ export class MouseController {
     e.preventDefault();
     const action = wheelAction(e);
     if (action.kind === 'camera-zoom') {
-      // The camera's wheel zoom acts on this event; report its scale once it has.
-      queueMicrotask(() => this.options.onScale(this.viewport.scale.x));
+      // The camera's wheel zoom acts on this event; its scale is reported once it has.
+      this.cameraZoom = e;
       return;
     }
     e.stopPropagation();
@@ -110,6 +115,12 @@ export class MouseController {
     this.options.onScale(scale);
   }
 
+  private wheelDone(e: WheelEvent): void {
+    if (this.cameraZoom !== e) return;
+    this.cameraZoom = null;
+    this.options.onScale(this.viewport.scale.x);
+  }
+
   private movedEndTimer: ReturnType<typeof setTimeout> | null = null;
 
   private scheduleMovedEnd(): void {
@@ -131,6 +142,7 @@ export class MouseController {
 
   destroy(): void {
     this.element.removeEventListener('wheel', this.onWheel, { capture: true });
+    this.element.removeEventListener('wheel', this.onWheelDone);
     this.element.removeEventListener('pointerdown', this.onDown);
     window.removeEventListener('pointerup', this.onUp);
     if (this.pinchTimer !== null) clearTimeout(this.pinchTimer);
