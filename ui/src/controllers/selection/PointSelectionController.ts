@@ -28,7 +28,7 @@ export abstract class PointSelectionController<T extends Point> extends Selectio
   /** Redraws the preview layer with these commands (built on first use). */
   protected showPreview(commands: readonly InputPreviewCommand[]): void {
     if (!this.previewShown) {
-      this.canvas.buildInputPreview();
+      this.canvas.buildInputPreview(this.options.getViewSettings());
       this.previewShown = true;
     }
     this.canvas.clearInputPreview();

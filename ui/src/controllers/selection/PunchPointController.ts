@@ -102,7 +102,7 @@ export class PunchPointController extends PointSelectionController<PunchPointRec
     if (!tangent) return;
     const outline = this.objects.filter((p) => p.outlineIndex === object.outlineIndex);
     this.splineHandle.show(object, tangent.radian, outline);
-    this.canvas.buildSplineHandle(object, tangent.radian);
+    this.canvas.buildSplineHandle(object, tangent.radian, this.options.getViewSettings());
   }
 
   override handleObjectClick(e: CanvasPointerPayload, clicked: PunchPointRecord): void {
@@ -129,7 +129,7 @@ export class PunchPointController extends PointSelectionController<PunchPointRec
     const handle = this.splineHandle;
     if (handle.phase !== 'turning' || !handle.point) return;
     const radian = handle.turnTo({ x: e.localX, y: e.localY });
-    this.canvas.updateSplineHandle(handle.point, radian);
+    this.canvas.updateSplineHandle(radian);
     const points = handle.outlinePoints.map((p) => previewPoint(p, null, handle.tangentOf(p)));
     this.showPreview(punchPointShapePreview(points, this.options.getViewSettings().line.size));
   }

@@ -29,13 +29,13 @@ export interface SelectionCanvas {
   destroyGhosts(kind: SelectionKind): void;
 
   /** The input-preview layer: commands drawn over the program until cleared. */
-  buildInputPreview(): void;
+  buildInputPreview(viewSettings?: ViewSettings): void;
   renderInputPreview(command: InputPreviewCommand): void;
   clearInputPreview(): void;
   destroyInputPreview(): void;
 
   /** The tangent handle of a spline punch point, at an angle in radians. */
-  buildSplineHandle(point: Point, radian: number): void;
-  updateSplineHandle(point: Point, radian: number): void;
+  buildSplineHandle(point: Point, radian: number, viewSettings: ViewSettings): void;
+  updateSplineHandle(radian: number): void;
   destroySplineHandle(): void;
 }
