@@ -642,6 +642,21 @@ export class EditorController implements FileServiceController {
     });
   }
 
+  /** Starts adding a needle point after the one selected needle point; false when it cannot start. */
+  startAddNeedlePoint(): boolean {
+    return this.needlePointController.startAdd();
+  }
+
+  /** Inserts a punch point after the one selected punch point; null when not exactly one is selected. */
+  addPunchPoint(): number | null {
+    return this.punchPointController.addPunchPoint();
+  }
+
+  /** Divides the outline at the one selected punch point; null when not exactly one is selected. */
+  dividePunchPoint(): number | null {
+    return this.punchPointController.dividePunchPoint();
+  }
+
   /** A key move of the selection of the current display mode. */
   moveObjectsByKey(vector: Point): void {
     this.modeController()?.moveByKey(vector);
