@@ -498,7 +498,6 @@ describe('needle-point operations', () => {
     expect(h.c.startAdd()).toBe(false);
     h.select('0-1', '0-2');
     expect(h.c.startAdd()).toBe(false);
-    h.select('0-1');
     h.c.clearSelection();
     h.select('0-1');
     expect(h.c.startAdd()).toBe(true);
