@@ -229,6 +229,9 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
         'buildBackTack',
         'cull',
         'updateViewSettings',
+        // The needle-point and punch-point controllers repaint their points.
+        'updateGraphicsColorAll',
+        'updateGraphicsColorAll',
       ]);
       const [, indexed] = canvas.calls.find((c) => c[0] === 'rebuildIndexes')!;
       expect(indexed).toBe(data);
@@ -295,7 +298,12 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
         expect([layer, view[layer as keyof typeof view].visible]).toEqual([layer, shown]);
       }
       expect(last('setDisplayMode')).toBe(mode);
-      expect(canvas.names()).toEqual(['destroyErrorGraphics', 'updateViewSettings']);
+      expect(canvas.names()).toEqual([
+        'destroyErrorGraphics',
+        'updateViewSettings',
+        'updateGraphicsColorAll',
+        'updateGraphicsColorAll',
+      ]);
     });
 
     it('sequence numbers in outline mode follow the edit setting', () => {
@@ -417,13 +425,15 @@ describe.skipIf(!nodeEngineBuilt)('editor controller with the engine', () => {
     const { controller, published } = make();
     Q.InputData('line', line(0));
     controller.readQorFile();
+    // The read-back publishes the (empty) selection of the needle-point controller.
+    expect(published.setTargetNeedlePoints).toEqual([[]]);
     controller.refreshTargetNeedlePoints([{ outlineIndex: 7, pointIndex: 0 }]);
-    expect(published.setTargetNeedlePoints).toBeUndefined();
+    expect(published.setTargetNeedlePoints).toHaveLength(1);
     controller.refreshTargetNeedlePoints([
       { outlineIndex: 0, pointIndex: 1 },
       { outlineIndex: 0, pointIndex: 0 },
     ]);
-    const selected = published.setTargetNeedlePoints[0] as { needlePointIndex: number }[];
+    const selected = published.setTargetNeedlePoints[1] as { needlePointIndex: number }[];
     expect(selected.map((p) => p.needlePointIndex)).toEqual([1, 0]);
     // The start point and the first needle point share the address (0, 0): the list's first wins.
     expect(selected[1]).toBe(controller.getNeedlePoints()[0]);

@@ -4,12 +4,20 @@
 // last read-back.
 import { EErrorCode, type LODLevel, type Point, type QorLibModule } from '@/engine';
 import type { CanvasManagerOptions } from '@/canvas/CanvasManager';
-import { canvasEventBus, CanvasEvents, type CanvasEventHandler } from '@/canvas/canvasEventBus';
+import {
+  canvasEventBus,
+  CanvasEvents,
+  type CanvasEventHandler,
+  type CanvasPointerPayload,
+} from '@/canvas/canvasEventBus';
+import { SnapManager } from '@/canvas/snapManager';
+import { unsnapped, type SnapEdgeContext, type SnapEdgeLine, type SnapResult } from '@/canvas/snapTypes';
 import type { DecodedImage, FileServiceController } from '@/services/files/controller';
 import { applyMachine } from '@/services/machineEngine';
 import { DEFAULT_MACHINE, type Machine } from '@/services/machines';
-import { pulseToMmDisplay } from '@/services/units';
-import { useEditState } from '@/state/editState';
+import { mmToPulseRounded, pulseToMmDisplay } from '@/services/units';
+import type { CanvasColors } from '@/state/canvasThemes';
+import { EditStateKind, useEditState } from '@/state/editState';
 import type {
   DisplayMode,
   ErrorDetectionResult,
@@ -24,11 +32,21 @@ import { useOutlineClipboard } from '@/state/outlineClipboard';
 import { perfEnd, perfStart } from '@/state/perf';
 import { plainCopy } from '@/state/plain';
 import type { QorPropertyValues } from '@/state/propertyValues';
-import type { ImagePlacementRecord, NeedlePointRecord, OutlineRecord, QorData } from '@/state/records';
+import type {
+  ImagePlacementRecord,
+  NeedlePointRecord,
+  OutlineRecord,
+  PunchPointRecord,
+  QorData,
+} from '@/state/records';
 import type { AccountSettings, DarkMode } from '@/state/settings';
 import { applyDisplayModeToView } from './displayMode';
 import type { EditorCanvas, GridSettings } from './editorCanvas';
 import { buildBackTackEdges, buildSegments, readQorData } from './readBack';
+import { NeedlePointController } from './selection/NeedlePointController';
+import { PunchPointController } from './selection/PunchPointController';
+import type { SelectionController } from './selection/SelectionController';
+import { SelectRectangle } from './selection/SelectRectangle';
 
 export type SnapSettings = AccountSettings['snapSettings'];
 export type EditSettings = AccountSettings['editSettings'];
@@ -37,6 +55,7 @@ export type EditSettings = AccountSettings['editSettings'];
 export interface EditorCallbacks {
   setOutlines(outlines: OutlineRecord[]): void;
   setTargetNeedlePoints(needlePoints: NeedlePointRecord[]): void;
+  setTargetPunchPoints(punchPoints: PunchPointRecord[]): void;
   setIsDirty(isDirty: boolean): void;
   setCanUndo(canUndo: boolean): void;
   setCanRedo(canRedo: boolean): void;
@@ -48,6 +67,16 @@ export interface EditorCallbacks {
   onUpdateLodLevel(level: LODLevel): void;
   setCursor(cursor: string): void;
   notifyEditError(code: number): void;
+  /** Asks the user; `accept` runs only when the accepting button is pressed. */
+  showConfirmDialog(dialog: ConfirmDialogRequest): void;
+}
+
+export interface ConfirmDialogRequest {
+  header: string;
+  message: string;
+  acceptLabel: string;
+  rejectLabel: string;
+  accept(): void;
 }
 
 /** The canvas a controller draws on is made with these options. */
@@ -62,9 +91,15 @@ export interface EditorControllerOptions {
   callbacks: EditorCallbacks;
   /** Makes the canvas: the editor's canvas manager (`createEditorCanvas`), or a stand-in in tests. */
   createCanvas(options: CanvasOptions): EditorCanvas;
+  /** The page's translation of catalogue keys (the keys themselves without it). */
+  t?: (key: string) => string;
 }
 
+const LEFT_BUTTON = 0;
 const MIDDLE_BUTTON = 1;
+
+type PointerButton = { button?: number } | null;
+const buttonOf = (e: CanvasPointerPayload) => (e.rawEvent as PointerButton)?.button ?? LEFT_BUTTON;
 
 /** How long the animated zooms of the controller take (ms). */
 export const FOCUS_ZOOM_MS = 400;
@@ -82,6 +117,37 @@ const isPointWarning = (type: string): type is PointWarningKind => type in WARNI
 /** A point's lookup key in the needle list: outline index, "-", point index. */
 const pointKey = (outlineIndex: number, pointIndex: number) => `${outlineIndex}-${pointIndex}`;
 
+/** The edge lines of outline masks and the background image's box, rounded, that drags snap to. */
+export function snapEdgeLines(outlines: readonly OutlineRecord[], image: ImagePlacementRecord | null): SnapEdgeLine[] {
+  const lines: SnapEdgeLine[] = [];
+  const r = Math.round;
+  for (const o of outlines) {
+    const { left, right, top, bottom } = o.mask;
+    const id = `outline-${o.index}`;
+    const [yMin, yMax] = [Math.min(r(bottom), r(top)), Math.max(r(bottom), r(top))];
+    const [xMin, xMax] = [Math.min(r(left), r(right)), Math.max(r(left), r(right))];
+    lines.push(
+      { axis: 'x', value: r(left), id, rangeMin: yMin, rangeMax: yMax },
+      { axis: 'x', value: r(right), id, rangeMin: yMin, rangeMax: yMax },
+      { axis: 'y', value: r(top), id, rangeMin: xMin, rangeMax: xMax },
+      { axis: 'y', value: r(bottom), id, rangeMin: xMin, rangeMax: xMax },
+    );
+  }
+  if (image) {
+    const halfW = (image.width * Math.abs(image.scaleX)) / 2;
+    const halfH = (image.height * Math.abs(image.scaleY)) / 2;
+    const [left, right] = [r(image.x - halfW), r(image.x + halfW)];
+    const [bottom, top] = [r(image.y - halfH), r(image.y + halfH)];
+    lines.push(
+      { axis: 'x', value: left, id: 'image-left', rangeMin: bottom, rangeMax: top },
+      { axis: 'x', value: right, id: 'image-right', rangeMin: bottom, rangeMax: top },
+      { axis: 'y', value: top, id: 'image-top', rangeMin: left, rangeMax: right },
+      { axis: 'y', value: bottom, id: 'image-bottom', rangeMin: left, rangeMax: right },
+    );
+  }
+  return lines;
+}
+
 /** The placement the engine keeps when there is no background image. */
 export const NO_IMAGE: ImagePlacementRecord = Object.freeze({
   x: 0,
@@ -95,8 +161,17 @@ export const NO_IMAGE: ImagePlacementRecord = Object.freeze({
 
 export class EditorController implements FileServiceController {
   readonly canvas: EditorCanvas;
+  readonly snapManager = new SnapManager();
+  readonly needlePointController: NeedlePointController;
+  readonly punchPointController: PunchPointController;
+  readonly selectRectangle: SelectRectangle;
   private readonly programmer: QorLibModule;
   private readonly callbacks: EditorCallbacks;
+  private readonly t: (key: string) => string;
+  private readonly canvasTheme: AccountSettings['canvasTheme'];
+  /** The last snap result and the pointer event it was computed for. */
+  private latestSnap: SnapResult = unsnapped({ x: 0, y: 0 });
+  private latestSnapEvent: CanvasPointerPayload | null = null;
 
   private viewSettings: ViewSettings;
   private gridSettings: GridSettings;
@@ -130,6 +205,8 @@ export class EditorController implements FileServiceController {
     this.snapSettings = plainCopy(options.settings.snapSettings);
     this.errorSettings = plainCopy(options.settings.errorSettings);
     this.editSettings = plainCopy(options.settings.editSettings);
+    this.canvasTheme = options.settings.canvasTheme;
+    this.t = options.t ?? ((key) => key);
     const p = options.programmer;
     const canvasOptions: CanvasOptions = {
       viewOnly: false,
@@ -152,11 +229,41 @@ export class EditorController implements FileServiceController {
       },
     };
     this.canvas = options.createCanvas(canvasOptions);
+    // The controller hears the pointer before the object controllers, which read its snap result.
     this.subscriptions = [
-      [CanvasEvents.CANVAS_MOUSE_MOVE, (e) => this.handleMouseMove({ x: e.localX, y: e.localY })],
-      [CanvasEvents.CANVAS_MOUSE_UP, (e) => this.handleMouseUp(e.rawEvent)],
+      [CanvasEvents.CANVAS_MOUSE_DOWN, (e) => this.handleMouseDown(e)],
+      [CanvasEvents.CANVAS_MOUSE_MOVE, (e) => this.handleMouseMove(e)],
+      [CanvasEvents.CANVAS_MOUSE_UP, (e) => this.handleMouseUp(e)],
+      [CanvasEvents.CANVAS_MOUSE_OUTSIDE, () => this.handleMouseOutside()],
     ];
     for (const [name, handler] of this.subscriptions) canvasEventBus.on(name, handler);
+    const common = {
+      canvas: this.canvas,
+      programmer: p,
+      bus: canvasEventBus,
+      getViewSettings: () => this.viewSettings,
+      colors: () => this.colors(),
+      getLatestSnapPoint: () => this.latestSnap.point,
+      setCursor: (cursor: string) => this.callbacks.setCursor(cursor),
+      notifyEditError: (code: number) => this.callbacks.notifyEditError(code),
+      onActionEnd: () => this.readQorFile(),
+    };
+    this.needlePointController = new NeedlePointController({
+      ...common,
+      maxPitch: mmToPulseRounded(this.machine.pitch.max),
+      getOutlines: () => this.outlines,
+      setTargetObjects: (points) => this.callbacks.setTargetNeedlePoints(points),
+    });
+    this.punchPointController = new PunchPointController({
+      ...common,
+      setTargetObjects: (points) => this.callbacks.setTargetPunchPoints(points),
+    });
+    this.selectRectangle = new SelectRectangle(this.canvas, useEditState());
+  }
+
+  /** The canvas theme's colours in the current light or dark mode. */
+  private colors(): CanvasColors {
+    return this.darkMode === 'dark' ? this.canvasTheme.dark : this.canvasTheme.light;
   }
 
   /** Starts the canvas in the element and applies the engine settings and the display mode. */
@@ -194,6 +301,9 @@ export class EditorController implements FileServiceController {
     });
     this.buildGraphics(data);
     this.canvas.updateViewSettings(this.viewSettings);
+    // The object controllers keep the selected objects that still exist.
+    this.needlePointController.refresh(data.needlePoints, data.isSewStartPointOverlap);
+    this.punchPointController.refresh(data.punchPoints);
     // The records just published replace the last ones: their engine copies can go.
     this.releaseReadBack?.();
     this.releaseReadBack = readBack.release;
@@ -231,10 +341,24 @@ export class EditorController implements FileServiceController {
     );
     canvas.buildSewStartPoint(data.sewStartPoint, view);
     canvas.buildCodeIndicators(data.needlePoints, view);
+    this.registerSnapTargets(data, stitchSegments, feedSegments);
     canvas.buildSequence(data.outlines, view);
     canvas.buildBackTack(buildBackTackEdges(data.outlines), view);
     canvas.cull();
     perfEnd('buildGraphics');
+  }
+
+  /** Every needle point, punch point and the start point; the outline and image edges; the stitch and feed lines. */
+  private registerSnapTargets(
+    data: QorData,
+    stitchSegments: ReturnType<typeof buildSegments>['stitchSegments'],
+    feedSegments: ReturnType<typeof buildSegments>['feedSegments'],
+  ): void {
+    const snap = this.snapManager;
+    snap.registerSnapTargets([...data.needlePoints, ...data.punchPoints, data.sewStartPoint]);
+    snap.registerSnapEdgeLines(snapEdgeLines(data.outlines, data.image));
+    snap.registerStitchSegments(stitchSegments);
+    snap.registerFeedSegments(feedSegments);
   }
 
   // ---- Machine and view --------------------------------------------------------------------
@@ -246,6 +370,7 @@ export class EditorController implements FileServiceController {
     this.canvas.updateGrid(this.gridSettings);
     applyMachine(this.programmer, this.machine);
     this.canvas.updateChunks(this.machine);
+    this.needlePointController.setMaxPitch(mmToPulseRounded(this.machine.pitch.max));
   }
 
   /** Fits the machine's sewing area into the view, animated over `ms`. */
@@ -296,13 +421,18 @@ export class EditorController implements FileServiceController {
     if (mode !== this.displayMode) this.applyDisplayMode(mode);
   }
 
-  /** Shows the layers of the mode, publishes it and removes the warning highlight. */
+  /**
+   * Shows the layers of the mode, publishes it, removes the warning highlight and starts the
+   * point controllers afresh (their selections are cleared).
+   */
   applyDisplayMode(mode: DisplayMode): void {
     this.displayMode = mode;
     applyDisplayModeToView(this.viewSettings, mode, this.editSettings.sequenceVisibleInOutlineMode);
     this.callbacks.setDisplayMode(mode);
     this.destroyErrorGraphics();
     this.canvas.updateViewSettings(this.viewSettings);
+    this.needlePointController.init();
+    this.punchPointController.init();
   }
 
   /**
@@ -311,6 +441,10 @@ export class EditorController implements FileServiceController {
    */
   updateInputMode(mode: InputMode): void {
     this.clickedPoints = [];
+    this.selectRectangle.reset();
+    for (const c of this.pointControllers()) c.cancelDrag();
+    this.needlePointController.cancelAdd();
+    this.clearAllSelections();
     this.inputMode = mode;
     useEditState().dispatch({ type: 'input-mode', mode });
     this.canvas.switchPanMode(mode === 'pan');
@@ -319,6 +453,8 @@ export class EditorController implements FileServiceController {
   updateViewSettings(viewSettings: ViewSettings): void {
     this.viewSettings = viewSettings;
     this.canvas.updateViewSettings(viewSettings);
+    // The canvas painted every point in its normal colour again.
+    for (const c of this.pointControllers()) c.repaint();
   }
 
   updateGridSettings(gridSettings: GridSettings): void {
@@ -436,16 +572,195 @@ export class EditorController implements FileServiceController {
     if (found.length > 0) this.callbacks.setTargetNeedlePoints(found);
   }
 
-  // ---- Pointer -----------------------------------------------------------------------------
+  // ---- Points and selections ---------------------------------------------------------------
 
-  /** The pointer moved over the canvas (program units): its position goes to the status bar. */
-  handleMouseMove(local: Point): void {
-    this.callbacks.onUpdateCursorPoint({ x: pulseToMmDisplay(local.x), y: pulseToMmDisplay(local.y) });
+  /** The controller of the current display mode's kind, or null in outline mode. */
+  private modeController(): NeedlePointController | PunchPointController | null {
+    switch (this.displayMode) {
+      case 'edit-needle-point':
+        return this.needlePointController;
+      case 'edit-punch-point':
+        return this.punchPointController;
+      default:
+        return null;
+    }
   }
 
-  /** A button was released; after a middle-button drag the cursor returns to the arrow. */
-  handleMouseUp(raw: { button?: number } | null): void {
-    if (raw?.button === MIDDLE_BUTTON) this.callbacks.setCursor('auto');
+  private pointControllers(): SelectionController<NeedlePointRecord | PunchPointRecord>[] {
+    return [this.needlePointController, this.punchPointController] as SelectionController<
+      NeedlePointRecord | PunchPointRecord
+    >[];
+  }
+
+  /** Empties the selection of every object controller. */
+  clearAllSelections(): void {
+    this.needlePointController.clearSelection();
+    this.punchPointController.clearSelection();
+  }
+
+  /** Deletes the selected objects of the current display mode. */
+  deleteObjects(): void {
+    this.modeController()?.delete();
+  }
+
+  deleteNeedlePoints(): void {
+    this.needlePointController.delete();
+  }
+
+  deletePunchPoints(): void {
+    this.punchPointController.delete();
+  }
+
+  /**
+   * Divides the outline at the one selected needle point. An outline with punch points loses
+   * them, so the user is asked first.
+   */
+  divideNeedlePoints(): void {
+    const selected = this.needlePointController.getSelectedObjects();
+    if (selected.length !== 1) return;
+    const [point] = selected;
+    const divide = () => {
+      const result = this.programmer.DivideNeedlePoint({
+        outlineIndex: point.outlineIndex,
+        pointIndex: point.needlePointIndex,
+      });
+      if (result !== EErrorCode.SUCCESS) this.callbacks.notifyEditError(result);
+      this.needlePointController.clearSelection();
+      this.readQorFile();
+    };
+    const outline = this.outlines.find((o) => o.index === point.outlineIndex);
+    if (!outline || outline.punchPoints.length === 0) {
+      divide();
+      return;
+    }
+    this.callbacks.showConfirmDialog({
+      header: this.t('confirm.confirm'),
+      message: this.t('confirm.divide_confirm'),
+      rejectLabel: this.t('confirm.cancel'),
+      acceptLabel: this.t('confirm.divide'),
+      accept: divide,
+    });
+  }
+
+  /** Starts adding a needle point after the one selected needle point; false when it cannot start. */
+  startAddNeedlePoint(): boolean {
+    return this.needlePointController.startAdd();
+  }
+
+  /** Inserts a punch point after the one selected punch point; null when not exactly one is selected. */
+  addPunchPoint(): number | null {
+    return this.punchPointController.addPunchPoint();
+  }
+
+  /** Divides the outline at the one selected punch point; null when not exactly one is selected. */
+  dividePunchPoint(): number | null {
+    return this.punchPointController.dividePunchPoint();
+  }
+
+  /** A key move of the selection of the current display mode. */
+  moveObjectsByKey(vector: Point): void {
+    this.modeController()?.moveByKey(vector);
+  }
+
+  selectNextObject(): void {
+    this.modeController()?.selectNext();
+  }
+
+  selectPreviousObject(): void {
+    this.modeController()?.selectPrevious();
+  }
+
+  toggleAdjacentNext(): void {
+    this.modeController()?.toggleAdjacentNext();
+  }
+
+  toggleAdjacentPrevious(): void {
+    this.modeController()?.toggleAdjacentPrevious();
+  }
+
+  hasFocusObject(): boolean {
+    return this.modeController()?.hasFocus() ?? false;
+  }
+
+  focusNextObject(): void {
+    this.modeController()?.focusNext();
+  }
+
+  focusPreviousObject(): void {
+    this.modeController()?.focusPrevious();
+  }
+
+  toggleFocusedObject(): void {
+    this.modeController()?.toggleFocused();
+  }
+
+  selectAllObjects(): void {
+    this.modeController()?.selectAll();
+  }
+
+  /** A selection made in a tree, already published, applied to the kind's controller. */
+  updateSelection(
+    kind: 'needlePoint' | 'punchPoint',
+    objects: readonly (NeedlePointRecord | PunchPointRecord)[],
+  ): void {
+    if (kind === 'needlePoint') this.needlePointController.updateSelection(objects as NeedlePointRecord[]);
+    else this.punchPointController.updateSelection(objects as PunchPointRecord[]);
+  }
+
+  // ---- Pointer -----------------------------------------------------------------------------
+
+  /** The snap result of a pointer event, computed once per event. */
+  private snapFor(e: CanvasPointerPayload): SnapResult {
+    if (this.latestSnapEvent === e) return this.latestSnap;
+    const edgeContext: SnapEdgeContext | null = null;
+    this.latestSnap = this.snapManager.getSnapPoint(e, this.snapSettings, this.gridSettings, this.scale, edgeContext);
+    this.latestSnapEvent = e;
+    return this.latestSnap;
+  }
+
+  getLatestSnap(): SnapResult {
+    return this.latestSnap;
+  }
+
+  /**
+   * The pointer moved over the canvas (program units): its position goes to the status bar, the
+   * snap result is shown, and a rectangle selection follows the pointer.
+   */
+  handleMouseMove(e: CanvasPointerPayload): void {
+    this.callbacks.onUpdateCursorPoint({ x: pulseToMmDisplay(e.localX), y: pulseToMmDisplay(e.localY) });
+    this.canvas.updateSnapIndicator(this.snapFor(e));
+    if (this.inputMode === 'select') this.selectRectangle.move({ x: e.localX, y: e.localY });
+  }
+
+  /**
+   * A left press that no object took: the snapped point is collected, and in the select tool the
+   * selections are cleared and a rectangle selection starts.
+   */
+  handleMouseDown(e: CanvasPointerPayload): void {
+    if (buttonOf(e) !== LEFT_BUTTON || this.inputMode === 'measure') return;
+    this.clickedPoints.push({ ...this.snapFor(e).point });
+    if (this.inputMode === 'select' && useEditState().is(EditStateKind.SELECT)) {
+      this.clearAllSelections();
+      this.selectRectangle.start({ x: e.localX, y: e.localY });
+    }
+  }
+
+  /** A left release ends a rectangle selection; after a middle-button drag the cursor returns to the arrow. */
+  handleMouseUp(e: CanvasPointerPayload): void {
+    this.snapFor(e);
+    const button = buttonOf(e);
+    if (button === LEFT_BUTTON && useEditState().is(EditStateKind.SELECT_RECTANGLE)) {
+      const found = this.selectRectangle.end({ x: e.localX, y: e.localY }, this.displayMode, this.canvas.spatialIndex);
+      if (found?.kind === 'needlePoint') this.needlePointController.selectObjects(found.objects);
+      else if (found?.kind === 'punchPoint') this.punchPointController.selectObjects(found.objects);
+    }
+    if (button === MIDDLE_BUTTON) this.callbacks.setCursor('auto');
+  }
+
+  /** The pointer was released outside the canvas: no rectangle selects, the snap indicator goes. */
+  handleMouseOutside(): void {
+    this.selectRectangle.reset();
+    this.canvas.hideSnapIndicator();
   }
 
   getClickedPoints(): readonly Point[] {
@@ -516,6 +831,8 @@ export class EditorController implements FileServiceController {
     this.unmounted = true;
     this.canvas.unmount();
     for (const [name, handler] of this.subscriptions) canvasEventBus.off(name, handler);
+    this.needlePointController.destroy();
+    this.punchPointController.destroy();
     canvasEventBus.clear();
     useEditState().reset();
     useOutlineClipboard().reset();

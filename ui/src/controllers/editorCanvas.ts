@@ -1,7 +1,8 @@
-// What the editor controller asks of its canvas: the camera, the permanent layers and the program
-// layers rebuilt from every read-back.
+// What the editor controller asks of its canvas: the camera, the permanent layers, the program
+// layers rebuilt from every read-back, and the interaction layers of selecting and dragging.
 import type { Point } from '@/engine';
 import type { IndexedReadBack } from '@/canvas/CanvasManager';
+import type { SnapResult } from '@/canvas/snapTypes';
 import type { Machine } from '@/services/machines';
 import type { ViewSettings } from '@/state/editorChannels';
 import type {
@@ -13,10 +14,12 @@ import type {
   SegmentRecord,
 } from '@/state/records';
 import type { AccountSettings } from '@/state/settings';
+import type { SelectionCanvas } from './selection/selectionCanvas';
+import type { RectangleCanvas, RectangleQueries } from './selection/SelectRectangle';
 
 export type GridSettings = AccountSettings['gridSettings'];
 
-export interface EditorCanvas {
+export interface EditorCanvas extends SelectionCanvas, RectangleCanvas {
   init(element: HTMLElement, gridSettings: GridSettings, machine: Machine): Promise<void>;
   pause(): void;
   resume(): void;
@@ -63,6 +66,11 @@ export interface EditorCanvas {
   loadBackgroundImage(bitmap: ImageBitmap): ImagePlacementRecord;
   placeBackgroundImage(bitmap: ImageBitmap, placement: ImagePlacementRecord): void;
   destroyBackgroundImage(): void;
+
+  /** The rectangle queries over the last read-back's points and outlines. */
+  readonly spatialIndex: RectangleQueries;
+  updateSnapIndicator(result: SnapResult | null): void;
+  hideSnapIndicator(): void;
 
   // Warning highlight.
   buildErrorPoint(point: Point, size: number): void;

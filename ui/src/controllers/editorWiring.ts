@@ -6,6 +6,7 @@ import type { LODLevel, Point } from '@/engine';
 import {
   onChannelEvent,
   setTargetNeedlePoints,
+  setTargetPunchPoints,
   useAppBarEvent,
   useCanRedo,
   useCanUndo,
@@ -16,6 +17,7 @@ import {
   useSearchPanelEvent,
   useSidebarEditEvent,
   useTargetNeedlePoints,
+  useTargetPunchPoints,
   useViewSettings,
   type AppBarEvent,
   type SidebarEditEvent,
@@ -33,7 +35,10 @@ export const FIT_MS = 400;
 export function channelCallbacks(
   notifyEditError: (code: number) => void,
   reports: Partial<
-    Pick<EditorCallbacks, 'onUpdateCursorPoint' | 'onUpdateScale' | 'onUpdateLodLevel' | 'setCursor'>
+    Pick<
+      EditorCallbacks,
+      'onUpdateCursorPoint' | 'onUpdateScale' | 'onUpdateLodLevel' | 'setCursor' | 'showConfirmDialog'
+    >
   > = {},
 ): EditorCallbacks {
   const { outlines } = useThumbnailStates();
@@ -45,6 +50,7 @@ export function channelCallbacks(
   return {
     setOutlines: (value) => (outlines.value = value),
     setTargetNeedlePoints: (points) => setTargetNeedlePoints(points, true),
+    setTargetPunchPoints: (points) => setTargetPunchPoints(points, true),
     setIsDirty: (value) => (isDirty.value = value),
     setCanUndo: (value) => (canUndo.value = value),
     setCanRedo: (value) => (canRedo.value = value),
@@ -55,6 +61,7 @@ export function channelCallbacks(
     onUpdateLodLevel: (level: LODLevel) => reports.onUpdateLodLevel?.(level),
     setCursor: (cursor: string) => reports.setCursor?.(cursor),
     notifyEditError,
+    showConfirmDialog: (dialog) => reports.showConfirmDialog?.(dialog),
   };
 }
 
@@ -70,8 +77,12 @@ function onAppBarEvent(c: EditorController, event: AppBarEvent): void {
       return c.updateScale(false);
     case 'fit':
       return c.scaleToFit(FIT_MS);
+    case 'delete':
+      return c.deleteObjects();
+    case 'select-all':
+      return c.selectAllObjects();
     default:
-      // The editing requests belong to the selection and outline controllers.
+      // The outline requests belong to the outline controller.
       return;
   }
 }
@@ -106,6 +117,8 @@ export function connectEditorChannels(current: () => EditorController | null): (
   const machine = useMachine();
   const displayMode = useDisplayMode();
   const inputMode = useInputMode();
+  const targetNeedlePoints = useTargetNeedlePoints();
+  const targetPunchPoints = useTargetPunchPoints();
   const withController = (action: (c: EditorController) => void) => () => {
     const c = current();
     if (c) action(c);
@@ -136,6 +149,21 @@ export function connectEditorChannels(current: () => EditorController | null): (
     watch(
       inputMode,
       withController((c) => c.updateInputMode(inputMode.value)),
+    );
+    // A selection made elsewhere (a tree) reaches the canvas in its kind's display mode.
+    watch(
+      targetNeedlePoints,
+      withController((c) => {
+        if (c.getDisplayMode() === 'edit-needle-point')
+          c.updateSelection('needlePoint', targetNeedlePoints.value.needlePoints);
+      }),
+    );
+    watch(
+      targetPunchPoints,
+      withController((c) => {
+        if (c.getDisplayMode() === 'edit-punch-point')
+          c.updateSelection('punchPoint', targetPunchPoints.value.punchPoints);
+      }),
     );
     watch(
       () => accountSettings.value.gridSettings,
