@@ -1,5 +1,6 @@
-// What a platform backend provides to the framework. One backend file per platform; this
-// build has the GTK + WebKitGTK one (linux_gtk_webkit.cpp).
+// What a platform backend provides to the framework. This build has the GTK + WebKitGTK one:
+// linux_gtk_webkit.cpp (windows, web views, the main loop), linux_gtk_dialogs.cpp,
+// linux_gtk_opener.cpp and linux_gtk_caption.cpp.
 #pragma once
 
 #include <functional>
