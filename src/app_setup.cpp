@@ -4,7 +4,7 @@
 
 #include "apply_harwick_blue.h"
 #include "logging.h"
-#include "window_state.h"
+#include "restore_main_window.h"
 
 namespace app {
 namespace {

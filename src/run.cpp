@@ -10,7 +10,7 @@
 
 #include "app_setup.h"
 #include "commands.h"
-#include "config.h"
+#include "app_config.h"
 #include "framework/facilities/dialog_answers.h"
 #include "framework/facilities/facilities.h"
 #include "update_check.h"

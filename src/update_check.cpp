@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/runtime.h"
 #include "logging.h"
 #include "request/app_version.h"

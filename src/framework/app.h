@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/args.h"
-#include "framework/config.h"
+#include "framework/context.h"
 #include "framework/expected.h"
 #include "framework/paths.h"
 

@@ -1,7 +1,7 @@
 // Page permissions: the resolved table for the window "main", refusals, and the URL patterns.
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/app_core.h"
 #include "framework/facilities/facilities.h"
 #include "support/fake_app.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_setup.h"
-#include "config.h"
+#include "app_config.h"
 #include "framework/facilities/facilities.h"
 #include "framework/log.h"
 #include "support/fake_app.h"

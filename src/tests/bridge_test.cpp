@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "commands.h"
-#include "config.h"
+#include "app_config.h"
 #include "framework/byte_uploads.h"
 #include "framework/message.h"
 #include "support/fake_app.h"

@@ -8,7 +8,7 @@
 
 #include "app_commands.h"
 #include "commands.h"
-#include "config.h"
+#include "app_config.h"
 #include "framework/args.h"
 #include "file_command.h"
 #include "support/fake_app.h"

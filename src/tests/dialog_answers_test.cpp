@@ -2,7 +2,7 @@
 // an answers file; it answers the page's dialogs in order and records what they asked.
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/facilities/dialog_answers.h"
 #include "framework/facilities/facilities.h"
 #include "support/fake_app.h"

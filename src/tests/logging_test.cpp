@@ -4,7 +4,7 @@
 #include <ctime>
 #include <regex>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/log.h"
 #include "logging.h"
 #include "support/fake_app.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <list>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/resources.h"
 #include "support/temp_dir.h"
 

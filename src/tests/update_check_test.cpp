@@ -14,7 +14,7 @@
 #include <functional>
 #include <thread>
 
-#include "config.h"
+#include "app_config.h"
 #include "request/app_version.h"
 #include "request/request.h"
 #include "support/fake_app.h"

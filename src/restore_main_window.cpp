@@ -1,4 +1,4 @@
-#include "window_state.h"
+#include "restore_main_window.h"
 
 #include "framework/facilities/facilities.h"
 #include "logging.h"

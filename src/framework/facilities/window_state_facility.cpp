@@ -1,3 +1,5 @@
+// The window-state facility: each window's size, place and state, kept as JSON in the
+// application-data folder, saved on close and at exit and restored on request.
 #include <fstream>
 
 #include <fmt/format.h>
