@@ -134,6 +134,9 @@ class Responder {
 };
 using ResponderPtr = std::shared_ptr<Responder>;
 
+// Resolves with null on success, else rejects with the error's text.
+void resolve_or_reject(const ResponderPtr& responder, const Expected<void>& result);
+
 struct Event {
   std::string name;
   Json payload;

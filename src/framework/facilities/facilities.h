@@ -142,7 +142,4 @@ class LogFacility : public Plugin {
   Settings settings_;
 };
 
-// Writes a file through a temporary file in the same folder and a rename.
-Expected<void> write_file_atomically(const std::filesystem::path& path, const std::string& bytes);
-
 }  // namespace fw

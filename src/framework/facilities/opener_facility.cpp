@@ -16,11 +16,7 @@ bool OpenerFacility::invoke(AppHandle& app, std::string_view op, const Invoke& i
     r->reject(fmt::format("Not allowed to open url {}", url));
     return true;
   }
-  if (auto e = platform::open_url(url); !e) {
-    r->reject(e.error().message);
-  } else {
-    r->resolve(nullptr);
-  }
+  resolve_or_reject(r, platform::open_url(url));
   return true;
 }
 

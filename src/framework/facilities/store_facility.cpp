@@ -183,11 +183,9 @@ bool StoreFacility::invoke(AppHandle& app, std::string_view op, const Invoke& in
   } else if (op == "length") {
     r->resolve(data.size());
   } else if (op == "reload") {
-    if (auto e = store->load(); !e) return reject(e.error().message), true;
-    r->resolve(nullptr);
+    resolve_or_reject(r, store->load());
   } else if (op == "save") {
-    if (auto e = store->save(); !e) return reject(e.error().message), true;
-    r->resolve(nullptr);
+    resolve_or_reject(r, store->save());
   }
   return true;
 }

@@ -184,9 +184,7 @@ bool WindowStateFacility::invoke(AppHandle& app, std::string_view op, const Invo
   if (op == "filename") return r->resolve(settings_.filename), true;
   if (op == "save_window_state") {
     std::int64_t flags = a.integer("flags");
-    auto e = save(app, static_cast<unsigned>(flags) & state_flags::all);
-    if (e) r->resolve(nullptr);
-    else r->reject(e.error().message);
+    resolve_or_reject(r, save(app, static_cast<unsigned>(flags) & state_flags::all));
     return true;
   }
   if (op == "restore_state") {
@@ -194,9 +192,7 @@ bool WindowStateFacility::invoke(AppHandle& app, std::string_view op, const Invo
     std::int64_t flags = a.integer("flags");
     auto w = app.get_webview_window(label);
     if (!w) return r->reject("window not found: " + label), true;
-    auto e = restore(*w, static_cast<unsigned>(flags) & state_flags::all);
-    if (e) r->resolve(nullptr);
-    else r->reject(e.error().message);
+    resolve_or_reject(r, restore(*w, static_cast<unsigned>(flags) & state_flags::all));
     return true;
   }
   return false;

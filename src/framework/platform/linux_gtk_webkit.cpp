@@ -81,6 +81,18 @@ void when_idle(Task task) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_task<Task>, new Task(std::move(task)), delete_task<Task>);
 }
 
+// The text of an invocation's JSON answer {"ok", "payload"}.
+std::string answer_text(bool ok, Json payload) {
+  const Json message{{"ok", ok}, {"payload", std::move(payload)}};
+  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Whether an address is one of the page's own, on the custom scheme.
+bool is_page_address(const char* uri) {
+  const std::string prefix = std::string(kOrigin) + "/";
+  return uri && std::string_view(uri).rfind(prefix, 0) == 0;
+}
+
 class GtkApp;
 
 // The window and its web view. The object holds one reference to each; once GTK has destroyed the
@@ -179,21 +191,21 @@ class GtkWebviewWindow final : public Window, public std::enable_shared_from_thi
   double scale_factor() const override { return window_ ? gtk_widget_get_scale_factor(GTK_WIDGET(window_)) : 1.0; }
   Size inner_size() const override { return scaled(logical_size()); }
   Size outer_size() const override {
-    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    GdkWindow* gw = gdk_window();
     if (!gw) return inner_size();
     GdkRectangle r;
     gdk_window_get_frame_extents(gw, &r);
     return scaled(Size{r.width, r.height});
   }
   Position inner_position() const override {
-    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    GdkWindow* gw = gdk_window();
     if (!gw) return scaled(logical_position());
     int x = 0, y = 0;
     gdk_window_get_origin(gw, &x, &y);
     return scaled(Position{x, y});
   }
   Position outer_position() const override {
-    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    GdkWindow* gw = gdk_window();
     if (!gw) return scaled(logical_position());
     GdkRectangle r;
     gdk_window_get_frame_extents(gw, &r);
@@ -218,7 +230,7 @@ class GtkWebviewWindow final : public Window, public std::enable_shared_from_thi
   }
   std::optional<Monitor> current_monitor() const override {
     GdkDisplay* d = gdk_display_get_default();
-    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    GdkWindow* gw = gdk_window();
     if (!d) return std::nullopt;
     GdkMonitor* m = gw ? gdk_display_get_monitor_at_window(d, gw) : gdk_display_get_monitor(d, 0);
     if (!m) return std::nullopt;
@@ -274,13 +286,10 @@ class GtkWebviewWindow final : public Window, public std::enable_shared_from_thi
 
   WebKitWebView* webview() const { return webview_; }
 
-  bool local_page() const {
-    const char* uri = webview_ ? webkit_web_view_get_uri(webview_) : nullptr;
-    const std::string prefix = std::string(kOrigin) + "/";
-    return uri && std::string_view(uri).rfind(prefix, 0) == 0;
-  }
+  bool local_page() const { return is_page_address(webview_ ? webkit_web_view_get_uri(webview_) : nullptr); }
 
  private:
+  GdkWindow* gdk_window() const { return window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr; }
   template <class T>
   T scaled(T v) const {
     const auto f = static_cast<std::int64_t>(scale_factor());
@@ -346,8 +355,7 @@ class GtkResponder final : public Responder {
   void answer(bool ok, Json value) {
     if (!reply_ || answered_) return;
     answered_ = true;
-    Json message{{"ok", ok}, {"payload", std::move(value)}};
-    const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string text = answer_text(ok, std::move(value));
     JSCValue* s = jsc_value_new_string(context_, text.c_str());
     webkit_script_message_reply_return_value(reply_, s);
     g_object_unref(s);
@@ -400,20 +408,13 @@ class SchemeResponder final : public Responder {
                           {{"Content-Type", "application/octet-stream"}, {"Cache-Control", "no-store"}});
   }
   // Asks for the next part of byte array `id`.
-  void more(std::uint64_t id) {
-    if (answered_) return;
-    answered_ = true;
-    const std::string text = Json{{"more", id}}.dump();
-    finish_scheme_request(request_, 200, std::vector<std::uint8_t>(text.begin(), text.end()),
-                          {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}});
-  }
+  void more(std::uint64_t id) { answer_json(Json{{"more", id}}.dump()); }
 
  private:
-  void answer(bool ok, Json value) {
+  void answer(bool ok, Json value) { answer_json(answer_text(ok, std::move(value))); }
+  void answer_json(const std::string& text) {
     if (answered_) return;
     answered_ = true;
-    Json message{{"ok", ok}, {"payload", std::move(value)}};
-    const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
     finish_scheme_request(request_, 200, std::vector<std::uint8_t>(text.begin(), text.end()),
                           {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}});
   }
@@ -719,8 +720,7 @@ gboolean GtkWebviewWindow::on_policy(WebKitWebView*, WebKitPolicyDecision* d, We
       WEBKIT_NAVIGATION_POLICY_DECISION(d));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
-  const std::string prefix = std::string(kOrigin) + "/";
-  if (uri && (std::string_view(uri).rfind(prefix, 0) == 0 || std::string_view(uri) == "about:blank")) return FALSE;
+  if (is_page_address(uri) || (uri && std::string_view(uri) == "about:blank")) return FALSE;
   // The main frame never leaves the page's own content (a dropped file, a stray link).
   webkit_policy_decision_ignore(d);
   log::target("framework::webview")->warn("blocked navigation to {}", uri ? uri : "");
@@ -732,6 +732,17 @@ void GtkWebviewWindow::on_load(WebKitWebView*, WebKitLoadEvent e, gpointer self)
     auto* w = static_cast<GtkWebviewWindow*>(self);
     w->app_.page_committed(*w);
   }
+}
+
+// The invocation of a parsed page message (see parse_page_message) from the window's page; takes
+// the message's arguments.
+Invoke invoke_of(Json& message, const GtkWebviewWindow& w) {
+  Invoke inv;
+  inv.command = message["cmd"].get<std::string>();
+  inv.args = std::move(message["args"]);
+  inv.webview_label = w.label();
+  inv.local = w.local_page();
+  return inv;
 }
 
 void GtkApp::page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessageReply* reply) {
@@ -748,12 +759,7 @@ void GtkApp::page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessa
     responder->reject(message.error().message);
     return;
   }
-  Invoke inv;
-  inv.command = (*message)["cmd"].get<std::string>();
-  inv.args = std::move((*message)["args"]);
-  inv.webview_label = w.label();
-  inv.local = w.local_page();
-  handle_invoke(inv, responder);
+  handle_invoke(invoke_of(*message, w), responder);
 }
 
 // Fills `size` bytes from a request's body, which must be of that size.
@@ -814,11 +820,7 @@ void GtkApp::page_invoke_with_bytes(WebKitURISchemeRequest* request) {
       responder->reject(message.error().message);
       return;
     }
-    Invoke inv;
-    inv.command = (*message)["cmd"].get<std::string>();
-    inv.args = std::move((*message)["args"]);
-    inv.webview_label = w->label();
-    inv.local = w->local_page();
+    Invoke inv = invoke_of(*message, *w);
     auto b = message->find("bytes");
     if (b == message->end() || b->is_null()) {
       handle_invoke(inv, responder);
