@@ -90,6 +90,7 @@ bool starts_with(const std::vector<std::uint8_t>& body, std::string_view magic) 
 }  // namespace
 
 std::string mime_type(std::string_view key, const std::vector<std::uint8_t>& body) {
+  // clang-format off
   static const std::map<std::string, std::string, std::less<>> by_extension = {
       {"html", "text/html"},         {"htm", "text/html"},
       {"js", "text/javascript"},     {"mjs", "text/javascript"},
@@ -108,6 +109,7 @@ std::string mime_type(std::string_view key, const std::vector<std::uint8_t>& bod
       {"xml", "application/xml"},    {"csv", "text/csv"},
       {"pdf", "application/pdf"},
   };
+  // clang-format on
   auto it = by_extension.find(lower_extension(key));
   if (it != by_extension.end()) return it->second;
 
