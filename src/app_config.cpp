@@ -16,8 +16,8 @@ fw::Config make_config() {
   w.title = kProductName;
   w.width = 800;
   w.height = 600;
-  w.visible = false;       // shown by the host after the saved state is restored
-  w.drag_drop = false;     // dropped files reach the page as document events
+  w.visible = false;    // shown by the host after the saved state is restored
+  w.drag_drop = false;  // dropped files reach the page as document events
   w.zoom_hotkeys = true;
   c.windows.push_back(w);
 

@@ -3,10 +3,10 @@
 
 #include "app_config.h"
 #include "framework/facilities/facilities.h"
+#include "restore_main_window.h"
 #include "support/fake_app.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "restore_main_window.h"
 
 namespace {
 

@@ -82,8 +82,8 @@ class PathFacility : public Plugin {
       fs::path p(a.string("path"));
       std::string base = p.filename().string();
       if (base.empty() || base == "." || base == "..") base = p.parent_path().filename().string();
-      if (auto ext = a.optional_string("ext"); ext && base.size() > ext->size() &&
-                                               base.compare(base.size() - ext->size(), ext->size(), *ext) == 0) {
+      if (auto ext = a.optional_string("ext");
+          ext && base.size() > ext->size() && base.compare(base.size() - ext->size(), ext->size(), *ext) == 0) {
         base.erase(base.size() - ext->size());
       }
       if (base.empty()) return r->reject("path has no base name"), true;
@@ -228,7 +228,8 @@ class WindowFacility : public Plugin {
         {"scale_factor", answer_with<&Window::scale_factor>()},
         {"theme", answer_with<&Window::theme>()},
         {"title", answer_with<&Window::title>()},
-        {"set_title", [](Window& w, const Args& a, const ResponderPtr& r) { resolve_or_reject(r, w.set_title(a.string("value"))); }},
+        {"set_title",
+         [](Window& w, const Args& a, const ResponderPtr& r) { resolve_or_reject(r, w.set_title(a.string("value"))); }},
         {"close", run<&Window::close>()},
         {"destroy", run<&Window::destroy>()},
     };

@@ -59,8 +59,8 @@ bool DialogFacility::invoke(AppHandle& app, std::string_view op, const Invoke& i
     }
     if (auto ok = a.optional_string("okButtonLabel")) m.ok_label = *ok;
     if (answers_) {
-      auto answer = answers_->next("message", {{"message", m.message}, {"title", m.title}, {"kind", m.kind},
-                                               {"buttons", m.buttons}});
+      auto answer = answers_->next(
+          "message", {{"message", m.message}, {"title", m.title}, {"kind", m.kind}, {"buttons", m.buttons}});
       if (!answer) return r->reject(answer.error().message), true;
       if (!answer->is_string()) return r->reject("a message answer must be a button's result"), true;
       return r->resolve(*answer), true;
@@ -102,7 +102,8 @@ bool DialogFacility::invoke(AppHandle& app, std::string_view op, const Invoke& i
       }
       std::vector<std::string> paths;
       if (result.is_string()) paths.push_back(result.get<std::string>());
-      else if (result.is_array() && std::all_of(result.begin(), result.end(), [](const Json& p) { return p.is_string(); }))
+      else if (result.is_array() &&
+               std::all_of(result.begin(), result.end(), [](const Json& p) { return p.is_string(); }))
         paths = result.get<std::vector<std::string>>();
       else return r->reject("an open answer must be null, a path or a list of paths"), true;
       opened(std::move(paths));

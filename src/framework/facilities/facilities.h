@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include <spdlog/formatter.h>
 #include <spdlog/common.h>
+#include <spdlog/formatter.h>
 
 #include "framework/app.h"
 

@@ -16,7 +16,8 @@ void LogFacility::setup(AppHandle& app) {
   const std::string file = (*dir / (app.config().product_name + ".log")).string();
   std::vector<spdlog::sink_ptr> made;
   made.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
-  made.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file, settings_.max_file_size, settings_.kept_files));
+  made.push_back(
+      std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file, settings_.max_file_size, settings_.kept_files));
   for (auto& sink : made) {
     if (settings_.formatter) sink->set_formatter(settings_.formatter());
     sink->set_level(spdlog::level::trace);

@@ -13,9 +13,14 @@ namespace fw {
 namespace {
 
 Json to_json(const WindowState& s) {
-  return Json{{"width", s.width},         {"height", s.height},     {"x", s.x},
-              {"y", s.y},                 {"maximized", s.maximized}, {"visible", s.visible},
-              {"decorated", s.decorated}, {"fullscreen", s.fullscreen}};
+  return Json{{"width", s.width},
+              {"height", s.height},
+              {"x", s.x},
+              {"y", s.y},
+              {"maximized", s.maximized},
+              {"visible", s.visible},
+              {"decorated", s.decorated},
+              {"fullscreen", s.fullscreen}};
 }
 
 WindowState from_json(const Json& j) {
@@ -144,7 +149,8 @@ Expected<void> WindowStateFacility::save(AppHandle& app, unsigned flags) {
   if (ec) return make_error(ec.message());
   const std::string text = out.dump(2);
   auto written = write_file_replacing(file_, text.data(), text.size());
-  if (!written) log::target("framework::window_state")->error("failed to save the window state: {}", written.error().message);
+  if (!written)
+    log::target("framework::window_state")->error("failed to save the window state: {}", written.error().message);
   return written;
 }
 

@@ -38,9 +38,8 @@ std::string any_case_pattern(const std::string& ext) {
 
 GtkFileChooserNative* file_chooser(Window* parent, const FileDialogOptions& o, GtkFileChooserAction action,
                                    const char* accept) {
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(o.title.empty() ? nullptr : o.title.c_str(), parent_window(parent), action, accept,
-                                  nullptr);
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(o.title.empty() ? nullptr : o.title.c_str(),
+                                                              parent_window(parent), action, accept, nullptr);
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_select_multiple(fc, o.multiple);
   gtk_file_chooser_set_create_folders(fc, o.can_create_directories);
@@ -60,7 +59,8 @@ GtkFileChooserNative* file_chooser(Window* parent, const FileDialogOptions& o, G
       gchar* base = g_path_get_basename(o.default_path.c_str());
       if (g_file_test(dir, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(fc, dir);
       if (action == GTK_FILE_CHOOSER_ACTION_SAVE) gtk_file_chooser_set_current_name(fc, base);
-      else if (g_file_test(o.default_path.c_str(), G_FILE_TEST_EXISTS)) gtk_file_chooser_set_filename(fc, o.default_path.c_str());
+      else if (g_file_test(o.default_path.c_str(), G_FILE_TEST_EXISTS))
+        gtk_file_chooser_set_filename(fc, o.default_path.c_str());
       g_free(dir);
       g_free(base);
     }
@@ -100,23 +100,30 @@ void message_dialog(Window* parent, const MessageOptions& o, std::function<void(
   GtkMessageType type = o.kind == "error"     ? GTK_MESSAGE_ERROR
                         : o.kind == "warning" ? GTK_MESSAGE_WARNING
                                               : GTK_MESSAGE_INFO;
-  GtkWidget* dialog = gtk_message_dialog_new(parent_window(parent), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             type, GTK_BUTTONS_NONE, "%s", o.message.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent_window(parent), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             type, GTK_BUTTONS_NONE, "%s", o.message.c_str());
   if (!o.title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
   struct Button {
     std::string label;
     std::string result;
   };
-  auto label = [](const std::string& custom, const char* fallback) { return custom.empty() ? std::string(fallback) : custom; };
-  auto result = [](const std::string& custom, const char* fallback) { return custom.empty() ? std::string(fallback) : custom; };
+  auto label = [](const std::string& custom, const char* fallback) {
+    return custom.empty() ? std::string(fallback) : custom;
+  };
+  auto result = [](const std::string& custom, const char* fallback) {
+    return custom.empty() ? std::string(fallback) : custom;
+  };
   std::vector<Button> buttons;
   if (o.buttons == "YesNo" || o.buttons == "YesNoCancel") {
     buttons.push_back({label(o.yes_label, "_Yes"), result(o.yes_label, "Yes")});
     buttons.push_back({label(o.no_label, "_No"), result(o.no_label, "No")});
-    if (o.buttons == "YesNoCancel") buttons.push_back({label(o.cancel_label, "_Cancel"), result(o.cancel_label, "Cancel")});
+    if (o.buttons == "YesNoCancel")
+      buttons.push_back({label(o.cancel_label, "_Cancel"), result(o.cancel_label, "Cancel")});
   } else {
     buttons.push_back({label(o.ok_label, "_OK"), result(o.ok_label, "Ok")});
-    if (o.buttons == "OkCancel") buttons.push_back({label(o.cancel_label, "_Cancel"), result(o.cancel_label, "Cancel")});
+    if (o.buttons == "OkCancel")
+      buttons.push_back({label(o.cancel_label, "_Cancel"), result(o.cancel_label, "Cancel")});
   }
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].label.c_str(), static_cast<gint>(i));
@@ -144,8 +151,8 @@ void message_dialog(Window* parent, const MessageOptions& o, std::function<void(
 
 void open_dialog(Window* parent, const FileDialogOptions& o,
                  std::function<void(std::optional<std::vector<std::string>>)> done) {
-  auto* chooser = file_chooser(parent, o,
-                               o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
+  auto* chooser = file_chooser(
+      parent, o, o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
   on_chooser_response(chooser, [done = std::move(done)](GtkFileChooserNative* c, gint response) {
     if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
     done(chosen_files(GTK_FILE_CHOOSER(c)));

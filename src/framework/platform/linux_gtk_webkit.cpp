@@ -8,8 +8,8 @@
 #include <webkit2/webkit2.h>
 
 #include <cinttypes>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -371,9 +371,8 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, std::vec
                            const Headers& header_list) {
   const std::size_t size = body_bytes.size();
   auto* body = new std::vector<std::uint8_t>(std::move(body_bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer p) {
-    delete static_cast<std::vector<std::uint8_t>*>(p);
-  }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), size, [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
@@ -716,8 +715,8 @@ gboolean GtkWebviewWindow::on_policy(WebKitWebView*, WebKitPolicyDecision* d, We
     return TRUE;
   }
   if (t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(d));
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(d));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
   if (is_page_address(uri) || (uri && std::string_view(uri) == "about:blank")) return FALSE;
@@ -850,8 +849,9 @@ void GtkApp::page_invoke_with_bytes(WebKitURISchemeRequest* request) {
       return;
     }
   }
-  auto added = uploads_.add_part(id, w->label(), static_cast<std::size_t>(offset), static_cast<std::size_t>(size),
-                                 [request](std::uint8_t* to, std::size_t n) { return read_request_body(request, to, n); });
+  auto added =
+      uploads_.add_part(id, w->label(), static_cast<std::size_t>(offset), static_cast<std::size_t>(size),
+                        [request](std::uint8_t* to, std::size_t n) { return read_request_body(request, to, n); });
   if (!added) {
     responder->reject(added.error().message);
   } else if (!*added) {
@@ -950,18 +950,21 @@ WebKitWebView* GtkApp::automated_view() {
 
 void GtkApp::allow_automation(WebKitWebContext* context) {
   webkit_web_context_set_automation_allowed(context, TRUE);
-  g_signal_connect(context, "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session,
-                                                                  gpointer self) {
-    auto* app = static_cast<GtkApp*>(self);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, app->config().product_name.c_str());
-    webkit_application_info_set_version(info, 1, 0, 0);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
-      return static_cast<GtkApp*>(self)->automated_view();
-    }), self);
-  }), this);
+  g_signal_connect(context, "automation-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                     auto* app = static_cast<GtkApp*>(self);
+                     WebKitApplicationInfo* info = webkit_application_info_new();
+                     webkit_application_info_set_name(info, app->config().product_name.c_str());
+                     webkit_application_info_set_version(info, 1, 0, 0);
+                     webkit_automation_session_set_application_info(session, info);
+                     webkit_application_info_unref(info);
+                     g_signal_connect(session, "create-web-view",
+                                      G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
+                                        return static_cast<GtkApp*>(self)->automated_view();
+                                      }),
+                                      self);
+                   }),
+                   this);
 }
 
 void GtkApp::respawn() {

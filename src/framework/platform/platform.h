@@ -21,8 +21,8 @@ struct FileFilter {
 struct MessageOptions {
   std::string title;
   std::string message;
-  std::string kind = "info";      // "info", "warning", "error"
-  std::string buttons = "Ok";     // "Ok", "OkCancel", "YesNo", "YesNoCancel"
+  std::string kind = "info";   // "info", "warning", "error"
+  std::string buttons = "Ok";  // "Ok", "OkCancel", "YesNo", "YesNoCancel"
   std::string ok_label;
   std::string cancel_label;
   std::string yes_label;
@@ -43,7 +43,8 @@ struct FileDialogOptions {
 void message_dialog(Window* parent, const MessageOptions& options, std::function<void(std::string)> done);
 void open_dialog(Window* parent, const FileDialogOptions& options,
                  std::function<void(std::optional<std::vector<std::string>>)> done);
-void save_dialog(Window* parent, const FileDialogOptions& options, std::function<void(std::optional<std::string>)> done);
+void save_dialog(Window* parent, const FileDialogOptions& options,
+                 std::function<void(std::optional<std::string>)> done);
 
 // Whether the process was started for automation (its first argument is --automation).
 bool started_for_automation();
