@@ -16,7 +16,7 @@ STEP := scripts/step.sh
 HOST_CONFIG = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUI_DIST=$(CURDIR)/ui/dist
 
 .PHONY: all setup setup-run engine engine-wasm ui host host-tests test test-engine lint-engine test-wasm test-host \
-        test-ui lint-ui test-ui-browser test-ui-desktop test-sanitize test-fuzz test-scripts run clean
+        lint-host test-ui lint-ui test-ui-browser test-ui-desktop test-sanitize test-fuzz test-scripts run clean
 
 all: engine host-tests
 
@@ -59,9 +59,13 @@ host-tests: setup ui
 test-engine: engine
 	@ctest --test-dir $(ENGINE_NATIVE) --output-on-failure -j $(JOBS)
 
-# The engine's C++ formatted by engine/.clang-format (scripts/check-engine-format.sh --fix formats it).
+# The engine's C++ formatted by engine/.clang-format, the host's by src/.clang-format
+# (scripts/check-format.sh --fix engine|host formats them).
 lint-engine: setup
-	@scripts/check-engine-format.sh
+	@scripts/check-format.sh engine
+
+lint-host: setup
+	@scripts/check-format.sh host
 
 test-wasm: setup engine-wasm
 	@node --test --test-reporter=spec engine/tests/node/*.test.mjs
@@ -97,8 +101,8 @@ test-fuzz: setup
 test-scripts: setup
 	@python3 -m unittest discover -s scripts/tests -t scripts/tests
 
-test: test-engine lint-engine test-wasm test-host test-ui lint-ui test-ui-browser test-ui-desktop test-sanitize test-fuzz \
-      test-scripts
+test: test-engine lint-engine test-wasm test-host lint-host test-ui lint-ui test-ui-browser test-ui-desktop \
+      test-sanitize test-fuzz test-scripts
 	@echo "all tests passed"
 
 run: host

@@ -34,7 +34,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev                    # engine and host tests
   libbenchmark-dev                             # engine benchmarks
   clang libclang-rt-14-dev                     # engine fuzzers
-  clang-format                                 # the engine's formatting check
+  clang-format                                 # the engine's and the host's formatting checks
   python3-ezdxf                                # DXF test drawings and the export check
   libdxflib-dev                                # the DXF reading comparison of the benchmarks
   xvfb xauth                                   # window tests on a display of their own

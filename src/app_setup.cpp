@@ -4,7 +4,7 @@
 
 #include "apply_harwick_blue.h"
 #include "logging.h"
-#include "window_state.h"
+#include "restore_main_window.h"
 
 namespace app {
 namespace {
@@ -46,8 +46,7 @@ void on_frontend_ready(fw::AppHandle& app, const std::shared_ptr<PendingPaths>& 
 
   if (!app.get_webview_window("main")) return;
   if (auto emitted = app.emit("association-file-open", fw::Json(*paths)); !emitted) {
-    log->error("failed to emit \"association-file-open\" event");
-    log->debug("failed to emit \"association-file-open\" event details: {}", emitted.error().message);
+    log_failure(*log, spdlog::level::err, "failed to emit \"association-file-open\" event", emitted.error().message);
   }
 }
 

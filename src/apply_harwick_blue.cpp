@@ -9,13 +9,12 @@ void apply_harwick_blue(fw::Window& window) {
   auto log = log_target("app_lib::apply_harwick_blue");
   auto handle = window.native_handle();
   if (!handle || handle->kind == fw::NativeKind::none) {
-    log->error("failed to get HWND");
-    log->debug("failed to get HWND details: {}", handle ? "the window has no native handle" : handle.error().message);
+    log_failure(*log, spdlog::level::err, "failed to get HWND",
+                handle ? "the window has no native handle" : handle.error().message);
     return;
   }
   if (auto painted = fw::platform::set_caption_color(*handle, kHarwickBlue); !painted) {
-    log->error("DwmSetWindowAttribute failed");
-    log->debug("DwmSetWindowAttribute failed details: {}", painted.error().message);
+    log_failure(*log, spdlog::level::err, "DwmSetWindowAttribute failed", painted.error().message);
   }
 }
 

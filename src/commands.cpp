@@ -44,11 +44,7 @@ bool handle_command(fw::AppHandle& app, const fw::Invoke& invoke, const fw::Resp
     const std::vector<std::uint8_t> data = args.bytes("data");
     answer(responder, save_image_to_app_data(app, file_name, data), [](const std::string& p) { return fw::Json(p); });
   } else if (name == "clear_app_data") {
-    if (auto cleared = clear_app_data(app); cleared) {
-      responder->resolve(nullptr);
-    } else {
-      responder->reject(cleared.error().message);
-    }
+    fw::resolve_or_reject(responder, clear_app_data(app));
   } else {
     return false;
   }

@@ -45,6 +45,15 @@ CommandResult<struct stat> regular_file_info(const std::string& path) {
   return info;
 }
 
+// read(2), again as long as a signal interrupts it.
+ssize_t read_some(int fd, void* to, std::size_t size) {
+  ssize_t n = 0;
+  do {
+    n = ::read(fd, to, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 }  // namespace
 
 CommandResult<std::vector<std::uint8_t>> read_file(const std::string& path) {
@@ -67,11 +76,8 @@ CommandResult<std::vector<std::uint8_t>> read_file(const std::string& path) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(info.st_size));
   std::size_t filled = 0;
   while (filled < out.size()) {
-    const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(io_error_code(errno));
-    }
+    const ssize_t n = read_some(fd, out.data() + filled, out.size() - filled);
+    if (n < 0) return fail(io_error_code(errno));
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
@@ -80,11 +86,8 @@ CommandResult<std::vector<std::uint8_t>> read_file(const std::string& path) {
   if (filled == static_cast<std::size_t>(info.st_size)) {
     std::uint8_t chunk[1 << 16];
     for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return fail(io_error_code(errno));
-      }
+      const ssize_t n = read_some(fd, chunk, sizeof chunk);
+      if (n < 0) return fail(io_error_code(errno));
       if (n == 0) break;
       if (out.size() + static_cast<std::size_t>(n) > kReadFileLimit) return fail(io_error_code(EFBIG));
       out.insert(out.end(), chunk, chunk + n);

@@ -49,6 +49,12 @@ void LogLineFormatter::format(const spdlog::details::log_msg& msg, spdlog::memor
 
 std::shared_ptr<spdlog::logger> log_target(std::string_view target) { return fw::log::target(target); }
 
+void log_failure(spdlog::logger& log, spdlog::level::level_enum level, std::string_view message,
+                 std::string_view details) {
+  log.log(level, "{}", message);
+  log.debug("{} details: {}", message, details);
+}
+
 void setup_logging(fw::AppHandle& app) {
   fw::LogFacility::Settings settings;
   settings.level = spdlog::level::info;

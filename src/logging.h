@@ -28,4 +28,8 @@ class LogLineFormatter final : public spdlog::formatter {
 // The logger of one of the host's targets ("app_lib::file_command", ...).
 std::shared_ptr<spdlog::logger> log_target(std::string_view target);
 
+// A failure: `message` at `level`, then "<message> details: <details>" at Debug.
+void log_failure(spdlog::logger& log, spdlog::level::level_enum level, std::string_view message,
+                 std::string_view details);
+
 }  // namespace app

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "app_config.h"
 #include "app_setup.h"
 #include "commands.h"
-#include "config.h"
 #include "framework/facilities/dialog_answers.h"
 #include "framework/facilities/facilities.h"
 #include "update_check.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "framework/builder.h"
-#include "framework/config.h"
+#include "framework/context.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/runtime.h"
 #include "logging.h"
 #include "request/app_version.h"
@@ -18,7 +18,8 @@ std::string update_server_address() {
 
 void run_update_check(fw::AppHandle& app) {
   auto log = log_target("app_lib::update_check");
-  const AppVersionCheck result = check_app_version(update_server_address(), kVersion, [] { return fw::Runtime::stopping(); });
+  const AppVersionCheck result =
+      check_app_version(update_server_address(), kVersion, [] { return fw::Runtime::stopping(); });
   switch (result.outcome) {
     case AppVersionCheck::Outcome::failed:
       log->warn("app version check failed: {}", result.text);

@@ -6,6 +6,11 @@ namespace fw {
 
 void Responder::resolve_bytes(std::vector<std::uint8_t> bytes) { resolve(bytes_to_json(bytes)); }
 
+void resolve_or_reject(const ResponderPtr& responder, const Expected<void>& result) {
+  if (result) responder->resolve(nullptr);
+  else responder->reject(result.error().message);
+}
+
 Json to_json(const Size& s) { return Json{{"width", s.width}, {"height", s.height}}; }
 Json to_json(const Position& p) { return Json{{"x", p.x}, {"y", p.y}}; }
 Json to_json(const Monitor& m) {
@@ -51,9 +56,18 @@ void ResourceRegistry::close_all() {
   for (auto& [rid, r] : items) r->close();
 }
 
+namespace {
+
+// A path as the scope keeps it: absolute, and canonical as far as it exists.
+std::filesystem::path scope_form(const std::filesystem::path& path, std::error_code& ec) {
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+}
+
+}  // namespace
+
 Expected<void> FsScope::allow_file(const std::filesystem::path& path) {
   std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  std::filesystem::path absolute = scope_form(path, ec);
   if (ec) return make_error(ec.message());
   std::lock_guard lock(mutex_);
   if (std::find(files_.begin(), files_.end(), absolute) == files_.end()) files_.push_back(absolute);
@@ -62,7 +76,7 @@ Expected<void> FsScope::allow_file(const std::filesystem::path& path) {
 
 bool FsScope::is_allowed(const std::filesystem::path& path) const {
   std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  std::filesystem::path absolute = scope_form(path, ec);
   if (ec) return false;
   std::lock_guard lock(mutex_);
   return std::find(files_.begin(), files_.end(), absolute) != files_.end();

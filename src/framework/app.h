@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/args.h"
-#include "framework/config.h"
+#include "framework/context.h"
 #include "framework/expected.h"
 #include "framework/paths.h"
 
@@ -96,11 +96,11 @@ class Window {
   virtual bool is_always_on_top() const = 0;
 
   virtual double scale_factor() const = 0;
-  virtual Size inner_size() const = 0;       // physical
-  virtual Size outer_size() const = 0;       // physical
+  virtual Size inner_size() const = 0;  // physical
+  virtual Size outer_size() const = 0;  // physical
   virtual Position inner_position() const = 0;
   virtual Position outer_position() const = 0;
-  virtual std::string theme() const = 0;     // "light" or "dark"
+  virtual std::string theme() const = 0;  // "light" or "dark"
   virtual std::vector<Monitor> monitors() const = 0;
   virtual std::optional<Monitor> current_monitor() const = 0;
   virtual std::optional<Monitor> primary_monitor() const = 0;
@@ -118,7 +118,7 @@ struct Invoke {
   std::string command;
   Json args;
   std::string webview_label;
-  bool local = true;  // sent by the page's own content
+  bool local = true;   // sent by the page's own content
   ByteArgument bytes;  // an argument that came as bytes, beside `args`
 };
 
@@ -133,6 +133,9 @@ class Responder {
   virtual void resolve_bytes(std::vector<std::uint8_t> bytes);
 };
 using ResponderPtr = std::shared_ptr<Responder>;
+
+// Resolves with null on success, else rejects with the error's text.
+void resolve_or_reject(const ResponderPtr& responder, const Expected<void>& result);
 
 struct Event {
   std::string name;

@@ -102,24 +102,20 @@ void AppCore::forget_page(const std::string& webview) {
 }
 
 Expected<void> AppCore::emit(std::string_view event, const Json& payload) {
-  if (!is_valid_event_name(event)) return make_error(fmt::format("invalid event name {}", event));
-  std::string name(event);
-  if (on_main_thread()) {
-    deliver(name, payload, nullptr, {});
-  } else {
-    run_on_main([this, name, payload] { deliver(name, payload, nullptr, {}); });
-  }
-  return {};
+  return emit_from_host(event, payload, std::nullopt);
 }
 
 Expected<void> AppCore::emit_to(std::string_view target, std::string_view event, const Json& payload) {
+  return emit_from_host(event, payload, std::string(target));
+}
+
+Expected<void> AppCore::emit_from_host(std::string_view event, const Json& payload, std::optional<std::string> target) {
   if (!is_valid_event_name(event)) return make_error(fmt::format("invalid event name {}", event));
   std::string name(event);
-  std::string to(target);
   if (on_main_thread()) {
-    deliver(name, payload, &to, {});
+    deliver(name, payload, target ? &*target : nullptr, {});
   } else {
-    run_on_main([this, name, to, payload] { deliver(name, payload, &to, {}); });
+    run_on_main([this, name, target, payload] { deliver(name, payload, target ? &*target : nullptr, {}); });
   }
   return {};
 }

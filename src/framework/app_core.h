@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ class AppCore : public AppHandle {
     std::string event;
     EventHandler handler;
   };
+  // emit (no target) and emit_to: on the main thread now, else from the main loop.
+  Expected<void> emit_from_host(std::string_view event, const Json& payload, std::optional<std::string> target);
   void deliver(const std::string& event, const Json& payload, const std::string* target, const std::string& source);
 
   Context context_;

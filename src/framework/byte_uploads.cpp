@@ -19,8 +19,8 @@ Expected<std::uint64_t> ByteUploads::begin(Invoke invoke, std::string key, std::
   return id;
 }
 
-Expected<std::optional<Invoke>> ByteUploads::add_part(std::uint64_t id, const std::string& webview,
-                                                      std::size_t offset, std::size_t size, const PartReader& read) {
+Expected<std::optional<Invoke>> ByteUploads::add_part(std::uint64_t id, const std::string& webview, std::size_t offset,
+                                                      std::size_t size, const PartReader& read) {
   auto it = uploads_.find(id);
   if (it == uploads_.end() || it->second.invoke.webview_label != webview) {
     return make_error("invalid message: no such byte array in transit");
@@ -35,7 +35,7 @@ Expected<std::optional<Invoke>> ByteUploads::add_part(std::uint64_t id, const st
   if (size > kMaxBytesPart) return drop(fmt::format("invalid message: a part larger than {} bytes", kMaxBytesPart));
   if (size > upload.length - offset) return drop("invalid message: a byte array longer than declared");
   data.resize(offset + size);  // within the reserved room: no copy
-  if (size > 0) {  // an empty part has no room to read into (data() may be null)
+  if (size > 0) {              // an empty part has no room to read into (data() may be null)
     if (auto filled = read(data.data() + offset, size); !filled) return drop(filled.error().message);
   }
   if (data.size() < upload.length) return std::optional<Invoke>();

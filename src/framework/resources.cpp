@@ -90,6 +90,7 @@ bool starts_with(const std::vector<std::uint8_t>& body, std::string_view magic) 
 }  // namespace
 
 std::string mime_type(std::string_view key, const std::vector<std::uint8_t>& body) {
+  // clang-format off
   static const std::map<std::string, std::string, std::less<>> by_extension = {
       {"html", "text/html"},         {"htm", "text/html"},
       {"js", "text/javascript"},     {"mjs", "text/javascript"},
@@ -108,6 +109,7 @@ std::string mime_type(std::string_view key, const std::vector<std::uint8_t>& bod
       {"xml", "application/xml"},    {"csv", "text/csv"},
       {"pdf", "application/pdf"},
   };
+  // clang-format on
   auto it = by_extension.find(lower_extension(key));
   if (it != by_extension.end()) return it->second;
 
@@ -121,7 +123,8 @@ std::string mime_type(std::string_view key, const std::vector<std::uint8_t>& bod
   std::string head(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(body.size(), 64)));
   std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
   std::size_t first = head.find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && (head.compare(first, 9, "<!doctype") == 0 || head.compare(first, 5, "<html") == 0)) {
+  if (first != std::string::npos &&
+      (head.compare(first, 9, "<!doctype") == 0 || head.compare(first, 5, "<html") == 0)) {
     return "text/html";
   }
   if (first != std::string::npos && head.compare(first, 4, "<svg") == 0) return "image/svg+xml";

@@ -15,10 +15,10 @@ namespace fw {
 
 // Layout written by the resource generator (tools/embed_resources.cpp).
 struct EmbeddedResource {
-  const char* path;         // "/index.html"
-  std::size_t offset;       // into the blob
+  const char* path;    // "/index.html"
+  std::size_t offset;  // into the blob
   std::size_t compressed_size;
-  std::size_t size;         // decompressed
+  std::size_t size;  // decompressed
 };
 
 struct EmbeddedTable {
@@ -79,8 +79,8 @@ struct ResourceResponse {
 };
 
 // The full answer to one page-resource request.
-ResourceResponse serve_resource(const ResourceTable& table, std::string_view request_path,
-                                std::string_view origin, const Headers& configured_headers);
+ResourceResponse serve_resource(const ResourceTable& table, std::string_view request_path, std::string_view origin,
+                                const Headers& configured_headers);
 
 // Brotli helpers.
 Expected<std::vector<std::uint8_t>> brotli_decompress(const unsigned char* data, std::size_t size,

@@ -21,12 +21,13 @@ struct HttpClient::Shared {
   Shared() {
     share = curl_share_init();
     if (!share) throw std::runtime_error("curl_share_init failed");
-    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* self) {
-      static_cast<Shared*>(self)->locks[data].lock();
-    });
-    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* self) {
-      static_cast<Shared*>(self)->locks[data].unlock();
-    });
+    curl_share_setopt(
+        share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* self) {
+          static_cast<Shared*>(self)->locks[data].lock();
+        });
+    curl_share_setopt(
+        share, CURLSHOPT_UNLOCKFUNC,
+        +[](CURL*, curl_lock_data data, void* self) { static_cast<Shared*>(self)->locks[data].unlock(); });
     curl_share_setopt(share, CURLSHOPT_USERDATA, this);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
@@ -84,8 +85,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t->status = space == std::string_view::npos ? 0 : std::strtol(line.data() + space + 1, nullptr, 10);
   } else if (line == "\r\n" || line == "\n") {
     // The blank line after the headers; those of a redirect that is followed are not the final ones.
-    const bool redirect = t->status == 301 || t->status == 302 || t->status == 303 || t->status == 307 ||
-                          t->status == 308;
+    const bool redirect =
+        t->status == 301 || t->status == 302 || t->status == 303 || t->status == 307 || t->status == 308;
     if (!redirect) t->headers_done = true;
   }
   return size * count;
@@ -152,8 +153,8 @@ std::variant<HttpResponse, HttpError> HttpClient::get(const std::string& url, st
     }
     const bool our_timeout = transfer.past_deadline && code != CURLE_OPERATION_TIMEDOUT;
     if (our_timeout) message = fmt::format("Operation timed out after {} milliseconds", timeout.count());
-    const bool body = transfer.headers_done && (code != CURLE_ABORTED_BY_CALLBACK || our_timeout) &&
-                      code != CURLE_TOO_MANY_REDIRECTS;
+    const bool body =
+        transfer.headers_done && (code != CURLE_ABORTED_BY_CALLBACK || our_timeout) && code != CURLE_TOO_MANY_REDIRECTS;
     return HttpError{body ? HttpError::Stage::body : HttpError::Stage::network, message};
   }
   return HttpResponse{status, std::move(transfer.body)};

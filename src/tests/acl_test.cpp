@@ -1,7 +1,7 @@
 // Page permissions: the resolved table for the window "main", refusals, and the URL patterns.
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/app_core.h"
 #include "framework/facilities/facilities.h"
 #include "support/fake_app.h"
@@ -16,10 +16,20 @@ TEST(PagePermissions, AllowExactly118FacilityOperationsForMain) {
   EXPECT_EQ(allowed.size(), 118u);
   std::map<std::string, int> per_facility;
   for (const std::string& c : allowed) per_facility[c.substr(7, c.find('|') - 7)]++;
-  EXPECT_EQ(per_facility, (std::map<std::string, int>{
-                              {"app", 8}, {"dialog", 3}, {"event", 4}, {"image", 5}, {"menu", 22},
-                              {"opener", 1}, {"path", 8}, {"process", 2}, {"resources", 1}, {"store", 14},
-                              {"tray", 12}, {"webview", 4}, {"window", 31}, {"window-state", 3}}));
+  EXPECT_EQ(per_facility, (std::map<std::string, int>{{"app", 8},
+                                                      {"dialog", 3},
+                                                      {"event", 4},
+                                                      {"image", 5},
+                                                      {"menu", 22},
+                                                      {"opener", 1},
+                                                      {"path", 8},
+                                                      {"process", 2},
+                                                      {"resources", 1},
+                                                      {"store", 14},
+                                                      {"tray", 12},
+                                                      {"webview", 4},
+                                                      {"window", 31},
+                                                      {"window-state", 3}}));
   EXPECT_TRUE(acl.resolved("other").empty());
 }
 
@@ -53,8 +63,8 @@ class Routing : public ::testing::Test {
 
 TEST_F(Routing, CommandsOutsideTheTableAreRefusedByTheAcl) {
   for (const char* cmd : {"plugin:fs|read_file", "plugin:fs|write_file", "plugin:log|log", "plugin:window|set_size",
-                          "plugin:window|set_fullscreen", "plugin:opener|open_path",
-                          "plugin:opener|reveal_item_in_dir", "plugin:shell|execute"}) {
+                          "plugin:window|set_fullscreen", "plugin:opener|open_path", "plugin:opener|reveal_item_in_dir",
+                          "plugin:shell|execute"}) {
     test::Answer a = call(cmd);
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.value, Json(std::string("Command ") + cmd + " not allowed by ACL"));
@@ -74,9 +84,9 @@ TEST_F(Routing, OnlyTheMainWindowsLocalPageHasPermissions) {
 }
 
 TEST_F(Routing, TheOpenerRefusesAddressesOutsideTheFourPatterns) {
-  for (const char* url : {"https://example.com/", "https://support.harwick.example.evil.com/x",
-                          "https://github.com.evil.example/", "javascript:alert(1)", "file:///etc/passwd",
-                          "https://www.harwick.example/ja/privacy-policy/other"}) {
+  for (const char* url :
+       {"https://example.com/", "https://support.harwick.example.evil.com/x", "https://github.com.evil.example/",
+        "javascript:alert(1)", "file:///etc/passwd", "https://www.harwick.example/ja/privacy-policy/other"}) {
     test::Answer a = call("plugin:opener|open_url", {{"url", url}});
     EXPECT_FALSE(a.ok) << url;
     EXPECT_EQ(a.value, Json(std::string("Not allowed to open url ") + url));

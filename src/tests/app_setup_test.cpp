@@ -2,8 +2,8 @@
 // show of the main window.
 #include <gtest/gtest.h>
 
+#include "app_config.h"
 #include "app_setup.h"
-#include "config.h"
 #include "framework/facilities/facilities.h"
 #include "framework/log.h"
 #include "support/fake_app.h"
@@ -29,7 +29,8 @@ class SetupTest : public ::testing::Test {
     c.acl = app::make_acl();
     std::vector<std::unique_ptr<fw::Plugin>> plugins;
     plugins.push_back(std::make_unique<fw::WindowStateFacility>());
-    auto fake = std::make_unique<test::FakeApp>(std::move(c), std::move(args), fw::CommandHandler{}, std::move(plugins));
+    auto fake =
+        std::make_unique<test::FakeApp>(std::move(c), std::move(args), fw::CommandHandler{}, std::move(plugins));
     fake->listen_any("association-file-open", [this](const fw::Event& e) { delivered_.push_back(e.payload); });
     return fake;
   }
@@ -99,10 +100,10 @@ TEST_F(SetupTest, TheHookListensRestoresAndShows) {
   EXPECT_EQ(main->logical_size().width, 800);
   EXPECT_EQ(main->logical_size().height, 600);
   const fs::path data = dir_ / "config" / app::kIdentifier, logs = dir_ / "data" / app::kIdentifier / "logs";
-  EXPECT_EQ(log.messages(), (std::vector<std::string>{
-                                "[INFO][app_lib::app_setup] Velmora 1.0.0 starting; application data in " +
-                                    data.string() + ", log in " + logs.string(),
-                                "[ERROR][app_lib::apply_harwick_blue] failed to get HWND"}));
+  EXPECT_EQ(log.messages(),
+            (std::vector<std::string>{"[INFO][app_lib::app_setup] Velmora 1.0.0 starting; application data in " +
+                                          data.string() + ", log in " + logs.string(),
+                                      "[ERROR][app_lib::apply_harwick_blue] failed to get HWND"}));
   EXPECT_TRUE(fs::exists(dir_ / "data" / app::kIdentifier / "logs" / "Velmora.log"));
 
   ASSERT_TRUE(fake->emit("frontend-ready", nullptr));

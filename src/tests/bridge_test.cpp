@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "app_config.h"
 #include "commands.h"
-#include "config.h"
 #include "framework/byte_uploads.h"
 #include "framework/message.h"
 #include "support/fake_app.h"
@@ -20,12 +20,9 @@ std::string nested(int depth, const std::string& inner = "1") {
 
 TEST(JsonNestingDepth, CountsArraysAndObjectsOutsideStrings) {
   const std::pair<std::string, int> cases[] = {
-      {"1", 0},
-      {"[]", 1},
-      {R"({"a":[{"b":[]}]})", 4},
-      {R"(["[[[[", "\"[[", {}])", 2},
-      {R"("\\" [)", 1},  // an escaped backslash ends before the quote
-      {"]]]][", 1},      // unbalanced text: never below zero
+      {"1", 0},           {"[]", 1}, {R"({"a":[{"b":[]}]})", 4}, {R"(["[[[[", "\"[[", {}])", 2},
+      {R"("\\" [)", 1},    // an escaped backslash ends before the quote
+      {"]]]][", 1},        // unbalanced text: never below zero
       {nested(1000), 65},  // counted no further than the limit + 1
   };
   for (const auto& [text, depth] : cases) EXPECT_EQ(fw::json_nesting_depth(text, 64), depth) << text;
@@ -62,7 +59,9 @@ TEST(ParsePageMessage, RefusesDeepLargeAndMalformedMessagesWithATextForThePage) 
 
 class ByteUploadsTest : public ::testing::Test {
  protected:
-  static fw::Invoke save_invoke(const std::string& path) { return fw::Invoke{"save_file", {{"path", path}}, "main", true}; }
+  static fw::Invoke save_invoke(const std::string& path) {
+    return fw::Invoke{"save_file", {{"path", path}}, "main", true};
+  }
 
   // A reader of the next `size` bytes of `source`.
   static fw::ByteUploads::PartReader from(const std::string& source, std::size_t offset) {

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "app_commands.h"
+#include "app_config.h"
 #include "commands.h"
-#include "config.h"
-#include "framework/args.h"
 #include "file_command.h"
+#include "framework/args.h"
 #include "support/fake_app.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -74,23 +74,30 @@ TEST_F(CommandsTest, ArgumentErrorsRejectWithTheDecodingTextAndRunNothing) {
     std::string text;
   };
   const Case cases[] = {
-      {"save_file", {{"path", target.string()}},
+      {"save_file",
+       {{"path", target.string()}},
        "invalid args `data` for command `save_file`: command save_file missing required key data"},
       {"save_file", Json::object(),
        "invalid args `path` for command `save_file`: command save_file missing required key path"},
-      {"save_file", {{"path", 5}, {"data", Json::array()}},
+      {"save_file",
+       {{"path", 5}, {"data", Json::array()}},
        "invalid args `path` for command `save_file`: [json.exception.type_error.302] type must be string, but is number"},
-      {"save_file", {{"path", target.string()}, {"data", {1, 256}}},
+      {"save_file",
+       {{"path", target.string()}, {"data", {1, 256}}},
        "invalid args `data` for command `save_file`: invalid value: integer `256`, expected u8"},
-      {"save_file", {{"path", target.string()}, {"data", {1, -1}}},
+      {"save_file",
+       {{"path", target.string()}, {"data", {1, -1}}},
        "invalid args `data` for command `save_file`: invalid value: integer `-1`, expected u8"},
-      {"save_file", {{"path", target.string()}, {"data", "AAE="}},
+      {"save_file",
+       {{"path", target.string()}, {"data", "AAE="}},
        "invalid args `data` for command `save_file`: [json.exception.type_error.302] type must be array, but is string"},
       {"read_file", Json::object(),
        "invalid args `path` for command `read_file`: command read_file missing required key path"},
-      {"file_exists", {{"path", nullptr}},
+      {"file_exists",
+       {{"path", nullptr}},
        "invalid args `path` for command `file_exists`: [json.exception.type_error.302] type must be string, but is null"},
-      {"save_image_to_app_data", {{"data", Json::array()}},
+      {"save_image_to_app_data",
+       {{"data", Json::array()}},
        "invalid args `fileName` for command `save_image_to_app_data`: command save_image_to_app_data missing "
        "required key fileName"},
   };
@@ -127,10 +134,11 @@ TEST_F(CommandsTest, ReadFileGivesTheBytesOrIoErrorWithOneLogLine) {
   EXPECT_EQ(folder.value, kIoError);
   test::Answer missing = call("read_file", {{"path", (dir_ / "missing").string()}});
   EXPECT_EQ(missing.value, kIoError);
-  EXPECT_EQ(log_.messages(), (std::vector<std::string>{
-                                 "[ERROR][app_lib::file_command] file I/O error: Is a directory (os error 21)",
-                                 "[ERROR][app_lib::file_command] file I/O error: No such file or directory (os error 2)",
-                             }));
+  EXPECT_EQ(log_.messages(),
+            (std::vector<std::string>{
+                "[ERROR][app_lib::file_command] file I/O error: Is a directory (os error 21)",
+                "[ERROR][app_lib::file_command] file I/O error: No such file or directory (os error 2)",
+            }));
 }
 
 TEST_F(CommandsTest, FileSizeFollowsLinksAndReportsMissingPaths) {
@@ -149,9 +157,12 @@ TEST_F(CommandsTest, FileExistsNeverRejectsAndLogsNothing) {
   fs::create_directory(dir_ / "folder");
   fs::create_symlink(dir_ / "gone", dir_ / "dangling");
   const std::pair<std::string, bool> cases[] = {
-      {(dir_ / "a.emb").string(), true},   {(dir_ / "folder").string(), true},
-      {(dir_ / "missing").string(), false}, {(dir_ / "dangling").string(), false},
-      {"", false},                          {std::string("a\0b", 3), false},
+      {(dir_ / "a.emb").string(), true},
+      {(dir_ / "folder").string(), true},
+      {(dir_ / "missing").string(), false},
+      {(dir_ / "dangling").string(), false},
+      {"", false},
+      {std::string("a\0b", 3), false},
   };
   for (const auto& [path, exists] : cases) {
     test::Answer a = call("file_exists", {{"path", path}});
@@ -189,11 +200,12 @@ TEST_F(CommandsTest, SaveFileRefusesMissingFoldersAndFolderTargets) {
   EXPECT_EQ(call("save_file", {{"path", (dir_ / "folder").string()}, {"data", {1}}}).value, kIoError);
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_EQ(call("save_file", {{"path", ""}, {"data", {1}}}).value, kIoError);
-  EXPECT_EQ(log_.messages(), (std::vector<std::string>{
-                                 "[ERROR][app_lib::file_command] file I/O error: No such file or directory (os error 2)",
-                                 "[ERROR][app_lib::file_command] file I/O error: Is a directory (os error 21)",
-                                 "[ERROR][app_lib::file_command] file I/O error: No such file or directory (os error 2)",
-                             }));
+  EXPECT_EQ(log_.messages(),
+            (std::vector<std::string>{
+                "[ERROR][app_lib::file_command] file I/O error: No such file or directory (os error 2)",
+                "[ERROR][app_lib::file_command] file I/O error: Is a directory (os error 21)",
+                "[ERROR][app_lib::file_command] file I/O error: No such file or directory (os error 2)",
+            }));
 }
 
 TEST_F(CommandsTest, SaveFileKeepsLinksAndPermissions) {
@@ -323,9 +335,18 @@ TEST_F(CommandsTest, ClearAppDataReportsTheFirstFailureAsTextAndKeepsTheLogs) {
 
 TEST(LastNameComponent, TakesTheLastNormalComponent) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a.png", "a.png"},   {"x/y/a.png", "a.png"}, {"x\\y\\a.png", "a.png"}, {"C:a.png", "a.png"},
-      {"D:\\a.png", "a.png"}, {"a.png/.", "a.png"}, {"..", ""},               {"x/..", ""},
-      {"", ""},             {"///", ""},            {".", ""},                {"...", "..."},
+      {"a.png", "a.png"},
+      {"x/y/a.png", "a.png"},
+      {"x\\y\\a.png", "a.png"},
+      {"C:a.png", "a.png"},
+      {"D:\\a.png", "a.png"},
+      {"a.png/.", "a.png"},
+      {"..", ""},
+      {"x/..", ""},
+      {"", ""},
+      {"///", ""},
+      {".", ""},
+      {"...", "..."},
   };
   for (const auto& [name, last] : cases) EXPECT_EQ(app::last_name_component(name), last) << name;
 }

@@ -2,7 +2,7 @@
 // an answers file; it answers the page's dialogs in order and records what they asked.
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/facilities/dialog_answers.h"
 #include "framework/facilities/facilities.h"
 #include "support/fake_app.h"
@@ -79,8 +79,9 @@ TEST_F(DialogAnswersTest, AnswersTheDialogsInOrderAndRecordsWhatTheyAsked) {
   ASSERT_EQ(s["asked"].size(), 5u);
   EXPECT_EQ(s["asked"][0], Json({{"dialog", "open"}, {"options", {{"multiple", false}, {"filters", filters}}}}));
   EXPECT_EQ(s["asked"][3]["options"], Json({{"directory", true}, {"defaultPath", "/docs"}}));
-  EXPECT_EQ(s["asked"][4], Json({{"dialog", "message"},
-                                 {"options", {{"message", "Sure?"}, {"title", "Velmora"}, {"kind", "info"}, {"buttons", "YesNo"}}}}));
+  EXPECT_EQ(s["asked"][4],
+            Json({{"dialog", "message"},
+                  {"options", {{"message", "Sure?"}, {"title", "Velmora"}, {"kind", "info"}, {"buttons", "YesNo"}}}}));
 }
 
 TEST_F(DialogAnswersTest, AMissingOrMismatchedAnswerRejectsTheCallAndShowsNoDialog) {

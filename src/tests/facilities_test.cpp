@@ -1,7 +1,7 @@
 // The framework facilities the page relies on: stores, process exit and restart, events.
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/facilities/facilities.h"
 #include "support/fake_app.h"
 #include "support/temp_dir.h"

@@ -36,7 +36,9 @@ std::vector<std::string> entries(const fs::path& folder) {
 
 json answer_json(const app::CommandResult<app::Unit>& r) { return r ? json(nullptr) : r.error().to_json(); }
 
-std::vector<std::uint8_t> bytes_of(std::size_t n, char c) { return std::vector<std::uint8_t>(n, static_cast<std::uint8_t>(c)); }
+std::vector<std::uint8_t> bytes_of(std::size_t n, char c) {
+  return std::vector<std::uint8_t>(n, static_cast<std::uint8_t>(c));
+}
 
 // Fills the file system of `folder` up to the last byte.
 void fill_up(const fs::path& folder) {
@@ -52,12 +54,12 @@ void fill_up(const fs::path& folder) {
 
 struct SaveFault {
   const char* name;
-  bool small_disk;       // a 64 KiB tmpfs, filled up but for the old file
-  bool foreign_folder;   // the folder is not writable by the saving user, the file is
-  bool size_limit;       // RLIMIT_FSIZE of 4 KiB
+  bool small_disk;      // a 64 KiB tmpfs, filled up but for the old file
+  bool foreign_folder;  // the folder is not writable by the saving user, the file is
+  bool size_limit;      // RLIMIT_FSIZE of 4 KiB
   std::size_t old_size;
   std::size_t new_size;
-  const char* message;   // the logged operating-system message
+  const char* message;  // the logged operating-system message
 };
 
 // Saves over an existing file under the fault in a child and reports what came of it.
@@ -78,9 +80,9 @@ json save_under(const SaveFault& f, const fs::path& base) {
     if (f.foreign_folder) {
       if (::geteuid() == 0) {
         // The folder stays root's; the file becomes the other user's, who then saves.
-        if (::chmod(base.c_str(), 0755) != 0 || ::chown(folder.c_str(), 0, 0) != 0 || ::chmod(folder.c_str(), 0755) != 0 ||
-            ::chown(target.c_str(), kOtherUser, kOtherUser) != 0 || ::chmod(target.c_str(), 0644) != 0 ||
-            ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) {
+        if (::chmod(base.c_str(), 0755) != 0 || ::chown(folder.c_str(), 0, 0) != 0 ||
+            ::chmod(folder.c_str(), 0755) != 0 || ::chown(target.c_str(), kOtherUser, kOtherUser) != 0 ||
+            ::chmod(target.c_str(), 0644) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) {
           throw test::ChildSkip{"cannot become another user"};
         }
       } else if (::chmod(folder.c_str(), 0555) != 0) {
@@ -159,8 +161,8 @@ TEST_F(SaveFileTest, AnyNameTheFileSystemTakesCanBeSaved) {
   // A name beyond the file system's limit is its error, with nothing written.
   EXPECT_FALSE(save(dir_ / std::string(256, 'n'), "x").ok());
   EXPECT_TRUE(entries(dir_.path()).empty());
-  EXPECT_EQ(log_.messages(),
-            std::vector<std::string>{"[ERROR][app_lib::file_command] file I/O error: File name too long (os error 36)"});
+  EXPECT_EQ(log_.messages(), std::vector<std::string>{
+                                 "[ERROR][app_lib::file_command] file I/O error: File name too long (os error 36)"});
 }
 
 TEST_F(SaveFileTest, SymbolicLinksAreFollowedAndStayLinks) {
@@ -194,9 +196,9 @@ TEST_F(SaveFileTest, SymbolicLinksAreFollowedAndStayLinks) {
   EXPECT_EQ(test::read_text(dir_ / "elsewhere" / "real.emb"), "via absolute");
 
   // Nothing else appeared in either folder.
-  EXPECT_EQ(entries(dir_.path()), (std::vector<std::string>{"absolute", "chain", "dangling", "dangling-elsewhere",
-                                                            "elsewhere", "new.emb", "other-folder", "relative",
-                                                            "same.emb"}));
+  EXPECT_EQ(entries(dir_.path()),
+            (std::vector<std::string>{"absolute", "chain", "dangling", "dangling-elsewhere", "elsewhere", "new.emb",
+                                      "other-folder", "relative", "same.emb"}));
   EXPECT_EQ(entries(dir_ / "elsewhere"), (std::vector<std::string>{"new.emb", "real.emb"}));
 
   // A loop of links is an error, and the links stay as they were.
@@ -266,7 +268,8 @@ TEST(ReadFileOfNoRegularFile, IsIoErrorAtOnce) {
           const auto start = std::chrono::steady_clock::now();
           auto read = app::read_file(path);
           auto size = app::file_size(path);
-          const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+          const auto ms =
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
           return json{{"read", read ? json("bytes") : read.error().to_json()},
                       {"size", size ? json(size.value()) : size.error().to_json()},
                       {"ms", ms.count()},

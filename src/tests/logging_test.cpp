@@ -4,7 +4,7 @@
 #include <ctime>
 #include <regex>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/log.h"
 #include "logging.h"
 #include "support/fake_app.h"
@@ -35,8 +35,9 @@ TEST(LogLine, HasTheFormatWithDateAndTimeInUtc) {
   const std::string after = utc_now("[%Y-%m-%d][%H:%M:%S UTC]");
   tzset();
 
-  EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2} UTC\]\[ERROR\])"
-                                                R"(\[app_lib::file_command\] file I/O error: No such file or directory \(os error 2\))")))
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex(R"(\[\d{4}-\d{2}-\d{2}\]\[\d{2}:\d{2}:\d{2} UTC\]\[ERROR\])"
+                       R"(\[app_lib::file_command\] file I/O error: No such file or directory \(os error 2\))")))
       << line;
   const std::string stamp = line.substr(0, 26);
   EXPECT_TRUE(stamp == before || stamp == after) << stamp << " vs " << before;
@@ -44,7 +45,7 @@ TEST(LogLine, HasTheFormatWithDateAndTimeInUtc) {
 
 TEST(LogLine, LevelNamesInUpperCase) {
   const std::pair<spdlog::level::level_enum, const char*> cases[] = {
-      {spdlog::level::critical, "ERROR"}, {spdlog::level::err, "ERROR"},  {spdlog::level::warn, "WARN"},
+      {spdlog::level::critical, "ERROR"}, {spdlog::level::err, "ERROR"},   {spdlog::level::warn, "WARN"},
       {spdlog::level::info, "INFO"},      {spdlog::level::debug, "DEBUG"}, {spdlog::level::trace, "TRACE"},
   };
   for (const auto& [level, name] : cases) {
@@ -63,9 +64,9 @@ TEST(LogThreshold, DebugAndTraceAreDroppedForEveryTarget) {
   later->debug("d");
   later->warn("w");
   later->error("e");
-  EXPECT_EQ(capture.messages(), (std::vector<std::string>{"[INFO][app_lib::request::app_version] i",
-                                                          "[WARN][some::new::target] w",
-                                                          "[ERROR][some::new::target] e"}));
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"[INFO][app_lib::request::app_version] i", "[WARN][some::new::target] w",
+                                      "[ERROR][some::new::target] e"}));
 }
 
 // The installed facility writes the same lines into "logs" under the local application-data
@@ -85,7 +86,9 @@ TEST(LogFacility, WritesTheLogFileAndRotatesIt) {
     const std::filesystem::path logs = dir / app::kIdentifier / "logs";
     const std::string text = test::read_text(logs / "Velmora.log");
     EXPECT_EQ(text.find("hidden"), std::string::npos);
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\[[-0-9]{10}\]\[[:0-9]{8} UTC\]\[ERROR\]\[app_lib::file_command\] file I/O error: first\n)")))
+    EXPECT_TRUE(std::regex_match(
+        text,
+        std::regex(R"(\[[-0-9]{10}\]\[[:0-9]{8} UTC\]\[ERROR\]\[app_lib::file_command\] file I/O error: first\n)")))
         << text;
 
     for (int i = 0; i < 800; ++i) log->warn("line {} of a rotation test", i);

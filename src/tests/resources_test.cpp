@@ -7,7 +7,7 @@
 #include <fstream>
 #include <list>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/resources.h"
 #include "support/temp_dir.h"
 
@@ -57,7 +57,7 @@ TEST_F(TableFixture, RequestPathsResolveByTheLookupRules) {
       {"/icons/light/rotate.svg#a?b", "/icons/light/rotate.svg"},
       {"/tos/en%2Etxt", "/tos/en.txt"},
       {"/tos/en%2etxt", "/tos/en.txt"},
-      {"/tos%5Cen.txt", "/tos/en.txt"},    // a decoded "\" separator counts as "/"
+      {"/tos%5Cen.txt", "/tos/en.txt"},  // a decoded "\" separator counts as "/"
       {"/caf%C3%A9.txt", "/caf\xC3\xA9.txt"},
       {"/assets/index-1a2b.js", "/assets/index-1a2b.js"},
       {"/no/such/route", "/index.html"},  // the shell, which the page's router resolves
@@ -111,9 +111,8 @@ TEST_F(TableFixture, ACorruptStoredValueIsAServerErrorWithTheHeaders) {
   table_.add("/broken.js", garbage, sizeof garbage, 10);
   fw::ResourceResponse r = fw::serve_resource(table_, "/broken.js", fw::kOrigin, app::make_config().security.headers);
   EXPECT_EQ(r.status, 500);
-  EXPECT_EQ(std::count_if(r.headers.begin(), r.headers.end(), [](const fw::Header& h) {
-              return h.first.rfind("Cross-Origin-", 0) == 0;
-            }),
+  EXPECT_EQ(std::count_if(r.headers.begin(), r.headers.end(),
+                          [](const fw::Header& h) { return h.first.rfind("Cross-Origin-", 0) == 0; }),
             2);
 }
 

@@ -20,22 +20,22 @@ TEST(SemVer, OrdersReleasesPreReleasesAndBuildMetadata) {
       {"1.0.1", "1.0.0", 1},
       {"1.0.0", "1.0.0", 0},
       {"0.9.9", "1.0.0", -1},
-      {"1.10.0", "1.9.0", 1},           // numbers, not text
+      {"1.10.0", "1.9.0", 1},  // numbers, not text
       {"2.0.0", "1.99.99", 1},
-      {"1.0.0-rc.1", "1.0.0", -1},      // a pre-release is older than its release
+      {"1.0.0-rc.1", "1.0.0", -1},  // a pre-release is older than its release
       {"1.0.0-alpha", "1.0.0-alpha.1", -1},
       {"1.0.0-alpha.1", "1.0.0-alpha.beta", -1},  // numeric identifiers before alphanumeric ones
       {"1.0.0-alpha.beta", "1.0.0-beta", -1},
       {"1.0.0-beta.2", "1.0.0-beta.11", -1},
       {"1.0.0-beta.11", "1.0.0-rc.1", -1},
       {"1.0.0-rc.1", "0.9.9", 1},
-      {"1.0.0+b", "1.0.0+a", 1},        // build metadata as the last tie-break
+      {"1.0.0+b", "1.0.0+a", 1},  // build metadata as the last tie-break
       {"1.0.0+a", "1.0.0", 1},
       {"1.0.0+2", "1.0.0+10", -1},
       {"1.0.0+a.1", "1.0.0+a", 1},
       {"1.0.0+1", "1.0.0+a", -1},
       {"1.0.0+001", "1.0.0+1", 1},
-      {"1.0.0-rc.1+z", "1.0.0", -1},    // pre-release outranks build metadata
+      {"1.0.0-rc.1+z", "1.0.0", -1},  // pre-release outranks build metadata
       {"18446744073709551615.0.0", "18446744073709551614.9.9", 1},
   };
   for (const auto& [a, b, expected] : cases) {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <thread>
 
-#include "config.h"
+#include "app_config.h"
 #include "request/app_version.h"
 #include "request/request.h"
 #include "support/fake_app.h"
@@ -35,7 +35,8 @@ AppVersionCheck check_with(const HttpAnswer& answer, const std::string& current 
 }
 
 TEST(CheckAppVersion, SendsOneGetWithTheUserAgent) {
-  test::HttpServer server([](const test::HttpRequest&) { return HttpAnswer::make(200, R"({"latestVersion":"1.0.1"})"); });
+  test::HttpServer server(
+      [](const test::HttpRequest&) { return HttpAnswer::make(200, R"({"latestVersion":"1.0.1"})"); });
   AppVersionCheck r = app::check_app_version(server.address(), "1.0.0");
   EXPECT_EQ(r.outcome, Outcome::newer);
   EXPECT_EQ(r.text, "1.0.1");
@@ -59,8 +60,7 @@ TEST(CheckAppVersion, AnswersOfTheService) {
       {"equal", HttpAnswer::make(200, R"({"latestVersion":"1.0.0"})"), Outcome::up_to_date, ""},
       {"older", HttpAnswer::make(200, R"({"latestVersion":"0.9.9"})"), Outcome::up_to_date, ""},
       {"pre-release of ours", HttpAnswer::make(200, R"({"latestVersion":"1.0.0-rc.1"})"), Outcome::up_to_date, ""},
-      {"same with build metadata", HttpAnswer::make(200, R"({"latestVersion":"1.0.0+1"})"), Outcome::newer,
-       "1.0.0+1"},
+      {"same with build metadata", HttpAnswer::make(200, R"({"latestVersion":"1.0.0+1"})"), Outcome::newer, "1.0.0+1"},
       {"invalid version", HttpAnswer::make(200, R"({"latestVersion":"v1.1"})"), Outcome::failed,
        "invalid latest version: unexpected character 'v' while parsing major version number"},
       {"503", HttpAnswer::make(503, R"({"latestVersion":"9.9.9"})"), Outcome::failed, "unexpected status code: 503"},
@@ -74,7 +74,9 @@ TEST(CheckAppVersion, AnswersOfTheService) {
       {"not an object", HttpAnswer::make(200, R"(["1.0.1"])"), Outcome::failed,
        "failed to parse response: invalid type: array"},
       // The body is read before the status is looked at: a broken body is a body failure.
-      {"body cut short", {"HTTP/1.1 503 X\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"late"}, Outcome::failed,
+      {"body cut short",
+       {"HTTP/1.1 503 X\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"late"},
+       Outcome::failed,
        "failed to read response body: "},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 // Restore and show of the main window through the window-state facility, without a display.
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "app_config.h"
 #include "framework/facilities/facilities.h"
+#include "restore_main_window.h"
 #include "support/fake_app.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "window_state.h"
 
 namespace {
 

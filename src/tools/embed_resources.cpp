@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
         << hashes.str() << "    nullptr,\n};\n"
         << "}  // namespace\n\n"
         << "const fw::EmbeddedTable& " << symbol << "() {\n"
-        << "  static const fw::EmbeddedTable table{" << symbol << "_blob, kEntries, " << items.size() << "u, kScriptHashes, "
-        << script_count << "u};\n"
+        << "  static const fw::EmbeddedTable table{" << symbol << "_blob, kEntries, " << items.size()
+        << "u, kScriptHashes, " << script_count << "u};\n"
         << "  return table;\n"
         << "}\n";
     cpp.close();

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include <spdlog/formatter.h>
 #include <spdlog/common.h>
+#include <spdlog/formatter.h>
 
 #include "framework/app.h"
 
@@ -141,8 +141,5 @@ class LogFacility : public Plugin {
  private:
   Settings settings_;
 };
-
-// Writes a file through a temporary file in the same folder and a rename.
-Expected<void> write_file_atomically(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace fw

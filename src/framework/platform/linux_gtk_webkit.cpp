@@ -1,5 +1,6 @@
-// The GTK 3 + WebKitGTK 4.1 backend: windows, web views, the custom scheme, the command
-// bridge, native dialogs, the URL opener and the caption colour.
+// The GTK 3 + WebKitGTK 4.1 backend: windows, web views, the custom scheme, the command bridge
+// and the main loop. Its dialogs, URL opener and caption colour are in the linux_gtk_*.cpp files
+// beside it.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -7,8 +8,8 @@
 #include <webkit2/webkit2.h>
 
 #include <cinttypes>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -78,6 +79,18 @@ using Task = std::function<void()>;
 // g_main_context_invoke, which runs it at once on the main thread).
 void when_idle(Task task) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_task<Task>, new Task(std::move(task)), delete_task<Task>);
+}
+
+// The text of an invocation's JSON answer {"ok", "payload"}.
+std::string answer_text(bool ok, Json payload) {
+  const Json message{{"ok", ok}, {"payload", std::move(payload)}};
+  return message.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Whether an address is one of the page's own, on the custom scheme.
+bool is_page_address(const char* uri) {
+  const std::string prefix = std::string(kOrigin) + "/";
+  return uri && std::string_view(uri).rfind(prefix, 0) == 0;
 }
 
 class GtkApp;
@@ -178,21 +191,21 @@ class GtkWebviewWindow final : public Window, public std::enable_shared_from_thi
   double scale_factor() const override { return window_ ? gtk_widget_get_scale_factor(GTK_WIDGET(window_)) : 1.0; }
   Size inner_size() const override { return scaled(logical_size()); }
   Size outer_size() const override {
-    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    GdkWindow* gw = gdk_window();
     if (!gw) return inner_size();
     GdkRectangle r;
     gdk_window_get_frame_extents(gw, &r);
     return scaled(Size{r.width, r.height});
   }
   Position inner_position() const override {
-    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    GdkWindow* gw = gdk_window();
     if (!gw) return scaled(logical_position());
     int x = 0, y = 0;
     gdk_window_get_origin(gw, &x, &y);
     return scaled(Position{x, y});
   }
   Position outer_position() const override {
-    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    GdkWindow* gw = gdk_window();
     if (!gw) return scaled(logical_position());
     GdkRectangle r;
     gdk_window_get_frame_extents(gw, &r);
@@ -217,7 +230,7 @@ class GtkWebviewWindow final : public Window, public std::enable_shared_from_thi
   }
   std::optional<Monitor> current_monitor() const override {
     GdkDisplay* d = gdk_display_get_default();
-    GdkWindow* gw = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    GdkWindow* gw = gdk_window();
     if (!d) return std::nullopt;
     GdkMonitor* m = gw ? gdk_display_get_monitor_at_window(d, gw) : gdk_display_get_monitor(d, 0);
     if (!m) return std::nullopt;
@@ -273,13 +286,10 @@ class GtkWebviewWindow final : public Window, public std::enable_shared_from_thi
 
   WebKitWebView* webview() const { return webview_; }
 
-  bool local_page() const {
-    const char* uri = webview_ ? webkit_web_view_get_uri(webview_) : nullptr;
-    const std::string prefix = std::string(kOrigin) + "/";
-    return uri && std::string_view(uri).rfind(prefix, 0) == 0;
-  }
+  bool local_page() const { return is_page_address(webview_ ? webkit_web_view_get_uri(webview_) : nullptr); }
 
  private:
+  GdkWindow* gdk_window() const { return window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr; }
   template <class T>
   T scaled(T v) const {
     const auto f = static_cast<std::int64_t>(scale_factor());
@@ -345,8 +355,7 @@ class GtkResponder final : public Responder {
   void answer(bool ok, Json value) {
     if (!reply_ || answered_) return;
     answered_ = true;
-    Json message{{"ok", ok}, {"payload", std::move(value)}};
-    const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string text = answer_text(ok, std::move(value));
     JSCValue* s = jsc_value_new_string(context_, text.c_str());
     webkit_script_message_reply_return_value(reply_, s);
     g_object_unref(s);
@@ -362,9 +371,8 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, std::vec
                            const Headers& header_list) {
   const std::size_t size = body_bytes.size();
   auto* body = new std::vector<std::uint8_t>(std::move(body_bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer p) {
-    delete static_cast<std::vector<std::uint8_t>*>(p);
-  }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), size, [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
@@ -399,20 +407,13 @@ class SchemeResponder final : public Responder {
                           {{"Content-Type", "application/octet-stream"}, {"Cache-Control", "no-store"}});
   }
   // Asks for the next part of byte array `id`.
-  void more(std::uint64_t id) {
-    if (answered_) return;
-    answered_ = true;
-    const std::string text = Json{{"more", id}}.dump();
-    finish_scheme_request(request_, 200, std::vector<std::uint8_t>(text.begin(), text.end()),
-                          {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}});
-  }
+  void more(std::uint64_t id) { answer_json(Json{{"more", id}}.dump()); }
 
  private:
-  void answer(bool ok, Json value) {
+  void answer(bool ok, Json value) { answer_json(answer_text(ok, std::move(value))); }
+  void answer_json(const std::string& text) {
     if (answered_) return;
     answered_ = true;
-    Json message{{"ok", ok}, {"payload", std::move(value)}};
-    const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
     finish_scheme_request(request_, 200, std::vector<std::uint8_t>(text.begin(), text.end()),
                           {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}});
   }
@@ -714,12 +715,11 @@ gboolean GtkWebviewWindow::on_policy(WebKitWebView*, WebKitPolicyDecision* d, We
     return TRUE;
   }
   if (t != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(d));
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(d));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
-  const std::string prefix = std::string(kOrigin) + "/";
-  if (uri && (std::string_view(uri).rfind(prefix, 0) == 0 || std::string_view(uri) == "about:blank")) return FALSE;
+  if (is_page_address(uri) || (uri && std::string_view(uri) == "about:blank")) return FALSE;
   // The main frame never leaves the page's own content (a dropped file, a stray link).
   webkit_policy_decision_ignore(d);
   log::target("framework::webview")->warn("blocked navigation to {}", uri ? uri : "");
@@ -731,6 +731,17 @@ void GtkWebviewWindow::on_load(WebKitWebView*, WebKitLoadEvent e, gpointer self)
     auto* w = static_cast<GtkWebviewWindow*>(self);
     w->app_.page_committed(*w);
   }
+}
+
+// The invocation of a parsed page message (see parse_page_message) from the window's page; takes
+// the message's arguments.
+Invoke invoke_of(Json& message, const GtkWebviewWindow& w) {
+  Invoke inv;
+  inv.command = message["cmd"].get<std::string>();
+  inv.args = std::move(message["args"]);
+  inv.webview_label = w.label();
+  inv.local = w.local_page();
+  return inv;
 }
 
 void GtkApp::page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessageReply* reply) {
@@ -747,12 +758,7 @@ void GtkApp::page_invoke(GtkWebviewWindow& w, JSCValue* value, WebKitScriptMessa
     responder->reject(message.error().message);
     return;
   }
-  Invoke inv;
-  inv.command = (*message)["cmd"].get<std::string>();
-  inv.args = std::move((*message)["args"]);
-  inv.webview_label = w.label();
-  inv.local = w.local_page();
-  handle_invoke(inv, responder);
+  handle_invoke(invoke_of(*message, w), responder);
 }
 
 // Fills `size` bytes from a request's body, which must be of that size.
@@ -813,11 +819,7 @@ void GtkApp::page_invoke_with_bytes(WebKitURISchemeRequest* request) {
       responder->reject(message.error().message);
       return;
     }
-    Invoke inv;
-    inv.command = (*message)["cmd"].get<std::string>();
-    inv.args = std::move((*message)["args"]);
-    inv.webview_label = w->label();
-    inv.local = w->local_page();
+    Invoke inv = invoke_of(*message, *w);
     auto b = message->find("bytes");
     if (b == message->end() || b->is_null()) {
       handle_invoke(inv, responder);
@@ -847,8 +849,9 @@ void GtkApp::page_invoke_with_bytes(WebKitURISchemeRequest* request) {
       return;
     }
   }
-  auto added = uploads_.add_part(id, w->label(), static_cast<std::size_t>(offset), static_cast<std::size_t>(size),
-                                 [request](std::uint8_t* to, std::size_t n) { return read_request_body(request, to, n); });
+  auto added =
+      uploads_.add_part(id, w->label(), static_cast<std::size_t>(offset), static_cast<std::size_t>(size),
+                        [request](std::uint8_t* to, std::size_t n) { return read_request_body(request, to, n); });
   if (!added) {
     responder->reject(added.error().message);
   } else if (!*added) {
@@ -947,18 +950,21 @@ WebKitWebView* GtkApp::automated_view() {
 
 void GtkApp::allow_automation(WebKitWebContext* context) {
   webkit_web_context_set_automation_allowed(context, TRUE);
-  g_signal_connect(context, "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session,
-                                                                  gpointer self) {
-    auto* app = static_cast<GtkApp*>(self);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, app->config().product_name.c_str());
-    webkit_application_info_set_version(info, 1, 0, 0);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
-      return static_cast<GtkApp*>(self)->automated_view();
-    }), self);
-  }), this);
+  g_signal_connect(context, "automation-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                     auto* app = static_cast<GtkApp*>(self);
+                     WebKitApplicationInfo* info = webkit_application_info_new();
+                     webkit_application_info_set_name(info, app->config().product_name.c_str());
+                     webkit_application_info_set_version(info, 1, 0, 0);
+                     webkit_automation_session_set_application_info(session, info);
+                     webkit_application_info_unref(info);
+                     g_signal_connect(session, "create-web-view",
+                                      G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
+                                        return static_cast<GtkApp*>(self)->automated_view();
+                                      }),
+                                      self);
+                   }),
+                   this);
 }
 
 void GtkApp::respawn() {
@@ -997,209 +1003,8 @@ Expected<int> Builder::run(Context context) {
 }
 
 namespace platform {
-namespace {
-
-GtkWindow* parent_window(Window* parent) {
-  if (!parent) return nullptr;
-  auto h = parent->native_handle();
-  return h && h->kind == NativeKind::gtk_window ? GTK_WINDOW(h->pointer) : nullptr;
-}
-
-// "emb" -> "*.[eE][mM][bB]": GTK patterns are case-sensitive.
-std::string any_case_pattern(const std::string& ext) {
-  std::string out = "*.";
-  for (unsigned char c : ext) {
-    if (std::isalpha(c)) {
-      out += '[';
-      out += static_cast<char>(std::tolower(c));
-      out += static_cast<char>(std::toupper(c));
-      out += ']';
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-GtkFileChooserNative* file_chooser(Window* parent, const FileDialogOptions& o, GtkFileChooserAction action,
-                                   const char* accept) {
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new(o.title.empty() ? nullptr : o.title.c_str(), parent_window(parent), action, accept,
-                                  nullptr);
-  GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
-  gtk_file_chooser_set_select_multiple(fc, o.multiple);
-  gtk_file_chooser_set_create_folders(fc, o.can_create_directories);
-  for (const FileFilter& f : o.filters) {
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, f.name.c_str());
-    for (const std::string& ext : f.extensions) {
-      gtk_file_filter_add_pattern(filter, ext == "*" ? "*" : any_case_pattern(ext).c_str());
-    }
-    gtk_file_chooser_add_filter(fc, filter);
-  }
-  if (!o.default_path.empty()) {
-    if (g_file_test(o.default_path.c_str(), G_FILE_TEST_IS_DIR)) {
-      gtk_file_chooser_set_current_folder(fc, o.default_path.c_str());
-    } else {
-      gchar* dir = g_path_get_dirname(o.default_path.c_str());
-      gchar* base = g_path_get_basename(o.default_path.c_str());
-      if (g_file_test(dir, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(fc, dir);
-      if (action == GTK_FILE_CHOOSER_ACTION_SAVE) gtk_file_chooser_set_current_name(fc, base);
-      else if (g_file_test(o.default_path.c_str(), G_FILE_TEST_EXISTS)) gtk_file_chooser_set_filename(fc, o.default_path.c_str());
-      g_free(dir);
-      g_free(base);
-    }
-  }
-  return chooser;
-}
-
-template <class F>
-void on_chooser_response(GtkFileChooserNative* chooser, F&& done) {
-  using Done = std::function<void(GtkFileChooserNative*, gint)>;
-  auto* callback = new Done(std::forward<F>(done));
-  g_signal_connect_data(
-      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-        auto* cb = static_cast<Done*>(data);
-        (*cb)(GTK_FILE_CHOOSER_NATIVE(dialog), response);
-        g_object_unref(dialog);
-      }),
-      callback, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
-}
-
-std::vector<std::string> chosen_files(GtkFileChooser* fc) {
-  std::vector<std::string> out;
-  GSList* files = gtk_file_chooser_get_filenames(fc);
-  for (GSList* it = files; it; it = it->next) {
-    out.push_back(utf8_lossy(static_cast<const char*>(it->data)));
-    g_free(it->data);
-  }
-  g_slist_free(files);
-  return out;
-}
-
-}  // namespace
-
-void message_dialog(Window* parent, const MessageOptions& o, std::function<void(std::string)> done) {
-  GtkMessageType type = o.kind == "error"     ? GTK_MESSAGE_ERROR
-                        : o.kind == "warning" ? GTK_MESSAGE_WARNING
-                                              : GTK_MESSAGE_INFO;
-  GtkWidget* dialog = gtk_message_dialog_new(parent_window(parent), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             type, GTK_BUTTONS_NONE, "%s", o.message.c_str());
-  if (!o.title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), o.title.c_str());
-  struct Button {
-    std::string label;
-    std::string result;
-  };
-  auto label = [](const std::string& custom, const char* fallback) { return custom.empty() ? std::string(fallback) : custom; };
-  auto result = [](const std::string& custom, const char* fallback) { return custom.empty() ? std::string(fallback) : custom; };
-  std::vector<Button> buttons;
-  if (o.buttons == "YesNo" || o.buttons == "YesNoCancel") {
-    buttons.push_back({label(o.yes_label, "_Yes"), result(o.yes_label, "Yes")});
-    buttons.push_back({label(o.no_label, "_No"), result(o.no_label, "No")});
-    if (o.buttons == "YesNoCancel") buttons.push_back({label(o.cancel_label, "_Cancel"), result(o.cancel_label, "Cancel")});
-  } else {
-    buttons.push_back({label(o.ok_label, "_OK"), result(o.ok_label, "Ok")});
-    if (o.buttons == "OkCancel") buttons.push_back({label(o.cancel_label, "_Cancel"), result(o.cancel_label, "Cancel")});
-  }
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].label.c_str(), static_cast<gint>(i));
-  }
-  struct State {
-    std::vector<Button> buttons;
-    std::function<void(std::string)> done;
-    std::string dismissed;
-  };
-  const std::string dismissed = buttons.size() > 1 ? buttons.back().result : buttons.front().result;
-  auto* state = new State{std::move(buttons), std::move(done), dismissed};
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-        auto* s = static_cast<State*>(data);
-        std::string r = response >= 0 && static_cast<std::size_t>(response) < s->buttons.size()
-                            ? s->buttons[static_cast<std::size_t>(response)].result
-                            : s->dismissed;
-        auto done = std::move(s->done);
-        gtk_widget_destroy(GTK_WIDGET(d));
-        if (done) done(r);
-      }),
-      state, [](gpointer data, GClosure*) { delete static_cast<State*>(data); }, GConnectFlags(0));
-  gtk_widget_show(dialog);
-}
-
-void open_dialog(Window* parent, const FileDialogOptions& o,
-                 std::function<void(std::optional<std::vector<std::string>>)> done) {
-  auto* chooser = file_chooser(parent, o,
-                               o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
-  on_chooser_response(chooser, [done = std::move(done)](GtkFileChooserNative* c, gint response) {
-    if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
-    done(chosen_files(GTK_FILE_CHOOSER(c)));
-  });
-}
-
-void save_dialog(Window* parent, const FileDialogOptions& o, std::function<void(std::optional<std::string>)> done) {
-  auto* chooser = file_chooser(parent, o, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
-  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
-  on_chooser_response(chooser, [done = std::move(done)](GtkFileChooserNative* c, gint response) {
-    if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
-    auto files = chosen_files(GTK_FILE_CHOOSER(c));
-    if (files.empty()) return done(std::nullopt);
-    done(files.front());
-  });
-}
 
 bool started_for_automation() { return automation_arg_given(); }
-
-Expected<void> open_url(const std::string& url) {
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
-    std::string message = error ? error->message : "cannot open the address";
-    if (error) g_error_free(error);
-    return make_error(message);
-  }
-  return {};
-}
-
-Expected<void> set_caption_color(const NativeHandle& handle, unsigned colorref) {
-  if (handle.kind != NativeKind::gtk_window || !handle.pointer || !GTK_IS_WINDOW(handle.pointer)) {
-    return make_error("not a GTK window");
-  }
-  GtkWindow* window = GTK_WINDOW(handle.pointer);
-  const unsigned r = colorref & 0xff, g = (colorref >> 8) & 0xff, b = (colorref >> 16) & 0xff;
-  const std::string css = fmt::format(
-      "headerbar.velmora-caption, headerbar.velmora-caption:backdrop {{"
-      " background-color: #{:02X}{:02X}{:02X}; background-image: none; border-color: #{:02X}{:02X}{:02X}; }}"
-      " headerbar.velmora-caption .title, headerbar.velmora-caption button {{ color: #FFFFFF; }}"
-      " headerbar.velmora-caption:backdrop .title {{ color: rgba(255,255,255,0.75); }}",
-      r, g, b, r, g, b);
-  GtkCssProvider* provider = gtk_css_provider_new();
-  GError* error = nullptr;
-  if (!gtk_css_provider_load_from_data(provider, css.c_str(), -1, &error)) {
-    std::string message = error ? error->message : "the style cannot be loaded";
-    if (error) g_error_free(error);
-    g_object_unref(provider);
-    return make_error(message);
-  }
-  GtkWidget* bar = gtk_window_get_titlebar(window);
-  if (!bar || !GTK_IS_HEADER_BAR(bar)) {
-    if (gtk_widget_get_realized(GTK_WIDGET(window))) {
-      g_object_unref(provider);
-      return make_error("the caption of a shown window cannot be replaced");
-    }
-    bar = gtk_header_bar_new();
-    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
-    // GTK copies the bar's title to the window from now on; set_title writes the bar's.
-    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(window));
-    gtk_window_set_titlebar(window, bar);
-    gtk_widget_show(bar);
-  }
-  GtkStyleContext* style = gtk_widget_get_style_context(bar);
-  gtk_style_context_add_class(style, "velmora-caption");
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(bar), GTK_STYLE_PROVIDER(provider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
-  return {};
-}
 
 }  // namespace platform
 }  // namespace fw

@@ -1,5 +1,6 @@
-// What a platform backend provides to the framework. One backend file per platform; this
-// build has the GTK + WebKitGTK one (linux_gtk_webkit.cpp).
+// What a platform backend provides to the framework. This build has the GTK + WebKitGTK one:
+// linux_gtk_webkit.cpp (windows, web views, the main loop), linux_gtk_dialogs.cpp,
+// linux_gtk_opener.cpp and linux_gtk_caption.cpp.
 #pragma once
 
 #include <functional>
@@ -20,8 +21,8 @@ struct FileFilter {
 struct MessageOptions {
   std::string title;
   std::string message;
-  std::string kind = "info";      // "info", "warning", "error"
-  std::string buttons = "Ok";     // "Ok", "OkCancel", "YesNo", "YesNoCancel"
+  std::string kind = "info";   // "info", "warning", "error"
+  std::string buttons = "Ok";  // "Ok", "OkCancel", "YesNo", "YesNoCancel"
   std::string ok_label;
   std::string cancel_label;
   std::string yes_label;
@@ -42,7 +43,8 @@ struct FileDialogOptions {
 void message_dialog(Window* parent, const MessageOptions& options, std::function<void(std::string)> done);
 void open_dialog(Window* parent, const FileDialogOptions& options,
                  std::function<void(std::optional<std::vector<std::string>>)> done);
-void save_dialog(Window* parent, const FileDialogOptions& options, std::function<void(std::optional<std::string>)> done);
+void save_dialog(Window* parent, const FileDialogOptions& options,
+                 std::function<void(std::optional<std::string>)> done);
 
 // Whether the process was started for automation (its first argument is --automation).
 bool started_for_automation();

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,7 +23,7 @@ namespace test {
 struct HttpRequest {
   std::string request_line;  // "GET /app-version HTTP/1.1"
   std::string path;
-  std::string headers;       // the raw header block
+  std::string headers;  // the raw header block
   std::string header(const std::string& name) const {
     std::string lower_block;
     for (char c : headers) lower_block += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -40,8 +40,8 @@ struct HttpRequest {
 };
 
 struct HttpAnswer {
-  std::string raw;            // the whole answer as sent; empty with `silent`
-  bool silent = false;        // never answer, keep the connection open
+  std::string raw;      // the whole answer as sent; empty with `silent`
+  bool silent = false;  // never answer, keep the connection open
   std::chrono::milliseconds delay{0};
   // After `raw`, up to this many more bytes of '0', in pieces of `piece` bytes with `pause`
   // between them, for as long as the client takes them.
@@ -122,7 +122,8 @@ class HttpServer {
     request.request_line = in.substr(0, line_end);
     const std::size_t sp1 = request.request_line.find(' ');
     const std::size_t sp2 = request.request_line.find(' ', sp1 + 1);
-    if (sp1 != std::string::npos && sp2 != std::string::npos) request.path = request.request_line.substr(sp1 + 1, sp2 - sp1 - 1);
+    if (sp1 != std::string::npos && sp2 != std::string::npos)
+      request.path = request.request_line.substr(sp1 + 1, sp2 - sp1 - 1);
     request.headers = line_end == std::string::npos ? "" : in.substr(line_end, in.find("\r\n\r\n") - line_end + 2);
     {
       std::lock_guard lock(mutex_);

@@ -72,7 +72,8 @@ fw::Json memory(bool reset) {
     std::ifstream comm("/proc/" + pid + "/comm");
     std::string name;
     std::getline(comm, name);
-    out[pid == "self" ? "host" : name + " " + pid] = {{"rss", status_kb(pid, "VmRSS")}, {"peak", status_kb(pid, "VmHWM")}};
+    out[pid == "self" ? "host" : name + " " + pid] = {{"rss", status_kb(pid, "VmRSS")},
+                                                      {"peak", status_kb(pid, "VmHWM")}};
   }
   return out;
 }
@@ -163,8 +164,8 @@ gboolean report_caption(gpointer data) {
   GtkWindow* window = GTK_WINDOW(widget);
   GtkWidget* bar = gtk_window_get_titlebar(window);
   const char* title = gtk_window_get_title(window);
-  fw::Json caption{{"headerBar", bar && GTK_IS_HEADER_BAR(bar)}, {"pixel", caption_pixel(window)},
-                   {"title", title ? title : ""}};
+  fw::Json caption{
+      {"headerBar", bar && GTK_IS_HEADER_BAR(bar)}, {"pixel", caption_pixel(window)}, {"title", title ? title : ""}};
   print_line("TEST-WINDOW caption " + caption.dump());
   return G_SOURCE_REMOVE;
 }

@@ -75,8 +75,8 @@ struct HostRun {
 // Starts the test host, hands every line of its standard output to `on_line` with the host's
 // process id, and waits for its end (killing it after `timeout`).
 HostRun run_host(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-             const std::function<void(const std::string&, pid_t)>& on_line = {},
-             std::chrono::seconds timeout = std::chrono::seconds(45)) {
+                 const std::function<void(const std::string&, pid_t)>& on_line = {},
+                 std::chrono::seconds timeout = std::chrono::seconds(45)) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> env_text;
@@ -112,7 +112,8 @@ HostRun run_host(const std::vector<std::string>& args, const std::map<std::strin
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   bool out_open = true, err_open = true;
   while (out_open || err_open) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.timed_out = true;
       kill(-pid, SIGKILL);
@@ -214,8 +215,8 @@ TEST_F(WindowTest, FirstStartServesThePageAnswersCommandsAndRestoresTheSavedSize
   test::write_text(existing, std::string("EMB\x00\x01", 5));
 
   GatedUpdateServer update;
-  const json config = {{"existing", existing}, {"missing", missing}, {"saveTo", save_to}, {"close", true},
-                       {"expectUpdate", true}};
+  const json config = {
+      {"existing", existing}, {"missing", missing}, {"saveTo", save_to}, {"close", true}, {"expectUpdate", true}};
   HostRun first = run_host({existing, missing}, env(update.address(), config), [&](const std::string& line, pid_t) {
     if (line.find("\"name\":\"listening\"") != std::string::npos) update.open();
   });
@@ -309,8 +310,9 @@ TEST_F(WindowTest, FirstStartServesThePageAnswersCommandsAndRestoresTheSavedSize
   state["main"]["height"] = 700;
   test::write_text(state_file, state.dump());
 
-  HostRun second = run_host({}, env("http://127.0.0.1:1", {{"existing", existing}, {"missing", missing},
-                                                       {"saveTo", save_to}, {"close", true}}));
+  HostRun second = run_host(
+      {},
+      env("http://127.0.0.1:1", {{"existing", existing}, {"missing", missing}, {"saveTo", save_to}, {"close", true}}));
   ASSERT_EQ(second.exit_code, 0) << second.diagnostics();
   EXPECT_EQ(second.glib_messages(), std::vector<std::string>()) << second.diagnostics();
   ASSERT_EQ(second.window_lines("map").size(), 1u) << second.diagnostics();
@@ -329,10 +331,14 @@ TEST_F(WindowTest, TheBridgeRefusesHostileMessagesAndCarriesBytesAsTheyAre) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   test::write_text(dir_ / "a.emb", "EMB");
   test::write_text(dir_ / "empty.emb", "");
-  const json config = {{"existing", (dir_ / "a.emb").string()}, {"missing", (dir_ / "missing.emb").string()},
-                       {"bytesFile", (dir_ / "bytes.sew").string()}, {"bytesView", (dir_ / "view.sew").string()},
-                       {"emptyFile", (dir_ / "empty.emb").string()}, {"fifo", fifo.string()},
-                       {"bridge", true}, {"close", true}};
+  const json config = {{"existing", (dir_ / "a.emb").string()},
+                       {"missing", (dir_ / "missing.emb").string()},
+                       {"bytesFile", (dir_ / "bytes.sew").string()},
+                       {"bytesView", (dir_ / "view.sew").string()},
+                       {"emptyFile", (dir_ / "empty.emb").string()},
+                       {"fifo", fifo.string()},
+                       {"bridge", true},
+                       {"close", true}};
   HostRun run = run_host({}, env("http://127.0.0.1:1", config));
   ASSERT_FALSE(run.timed_out) << run.diagnostics();
   ASSERT_EQ(run.exit_code, 0) << run.diagnostics();
@@ -384,8 +390,10 @@ TEST_F(WindowTest, EveryWayOfClosingTheWindowEndsTheRunCleanly) {
       {"the page's destroy command", {{"closeBy", "destroy"}}, From::page, 0},
       {"the page's exit command", {{"closeBy", "exit"}}, From::page, 3},
       {"SIGTERM", outside, From::terminate, 0},
-      {"the window manager's close, taken over by the page", {{"closeBy", "outside"}, {"pageDecides", true}},
-       From::window_manager, 0},
+      {"the window manager's close, taken over by the page",
+       {{"closeBy", "outside"}, {"pageDecides", true}},
+       From::window_manager,
+       0},
   };
   for (const Route& route : routes) {
     SCOPED_TRACE(route.name);
@@ -437,8 +445,7 @@ TEST_F(WindowTest, AFailedContextEndsWith101BeforeAnyWindow) {
   e["VELMORA_TEST_FAIL_CONTEXT"] = "1";
   HostRun run = run_host({}, e);
   EXPECT_EQ(run.exit_code, 101) << run.diagnostics();
-  EXPECT_NE(run.errors.find("building the application context failed: the test asked for a failure"),
-            std::string::npos)
+  EXPECT_NE(run.errors.find("building the application context failed: the test asked for a failure"), std::string::npos)
       << run.errors;
   EXPECT_TRUE(run.window.empty());
   EXPECT_FALSE(fs::exists(log_file()));
@@ -447,11 +454,11 @@ TEST_F(WindowTest, AFailedContextEndsWith101BeforeAnyWindow) {
 TEST(NoDisplay, RunningWithoutADisplayEndsWith101) {
   test::TempDir dir;
   HostRun run = run_host({}, {{"DISPLAY", "\x01unset"},
-                          {"WAYLAND_DISPLAY", "\x01unset"},
-                          {"G_DEBUG", "fatal-criticals"},
-                          {"XDG_CONFIG_HOME", (dir / "c").string()},
-                          {"XDG_DATA_HOME", (dir / "d").string()},
-                          {"XDG_CACHE_HOME", (dir / "k").string()}});
+                              {"WAYLAND_DISPLAY", "\x01unset"},
+                              {"G_DEBUG", "fatal-criticals"},
+                              {"XDG_CONFIG_HOME", (dir / "c").string()},
+                              {"XDG_DATA_HOME", (dir / "d").string()},
+                              {"XDG_CACHE_HOME", (dir / "k").string()}});
   EXPECT_EQ(run.exit_code, 101) << run.diagnostics();
   EXPECT_NE(run.errors.find("error while running the application: "), std::string::npos) << run.errors;
 }

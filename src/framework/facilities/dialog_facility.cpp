@@ -1,36 +1,12 @@
-// Process, dialog, URL opener and log facilities.
+// The dialog facility: native message, open and save dialogs, or the test answers in their place.
 #include <algorithm>
-
-#include <spdlog/sinks/rotating_file_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
-
-#include <fmt/format.h>
 
 #include "framework/args.h"
 #include "framework/facilities/dialog_answers.h"
 #include "framework/facilities/facilities.h"
-#include "framework/log.h"
 #include "framework/platform/platform.h"
-#include "framework/scripts.h"
 
 namespace fw {
-
-bool ProcessFacility::invoke(AppHandle& app, std::string_view op, const Invoke& inv, const ResponderPtr& r) {
-  Args a(inv.command, inv.args);
-  if (op == "exit") {
-    std::int64_t code = a.optional_integer("code").value_or(0);
-    r->resolve(nullptr);
-    app.exit(static_cast<int>(code));
-    return true;
-  }
-  if (op == "restart") {
-    r->resolve(nullptr);
-    app.restart();
-    return true;
-  }
-  return false;
-}
-
 namespace {
 
 std::vector<platform::FileFilter> filters_of(const Json& options) {
@@ -83,8 +59,8 @@ bool DialogFacility::invoke(AppHandle& app, std::string_view op, const Invoke& i
     }
     if (auto ok = a.optional_string("okButtonLabel")) m.ok_label = *ok;
     if (answers_) {
-      auto answer = answers_->next("message", {{"message", m.message}, {"title", m.title}, {"kind", m.kind},
-                                               {"buttons", m.buttons}});
+      auto answer = answers_->next(
+          "message", {{"message", m.message}, {"title", m.title}, {"kind", m.kind}, {"buttons", m.buttons}});
       if (!answer) return r->reject(answer.error().message), true;
       if (!answer->is_string()) return r->reject("a message answer must be a button's result"), true;
       return r->resolve(*answer), true;
@@ -126,7 +102,8 @@ bool DialogFacility::invoke(AppHandle& app, std::string_view op, const Invoke& i
       }
       std::vector<std::string> paths;
       if (result.is_string()) paths.push_back(result.get<std::string>());
-      else if (result.is_array() && std::all_of(result.begin(), result.end(), [](const Json& p) { return p.is_string(); }))
+      else if (result.is_array() &&
+               std::all_of(result.begin(), result.end(), [](const Json& p) { return p.is_string(); }))
         paths = result.get<std::vector<std::string>>();
       else return r->reject("an open answer must be null, a path or a list of paths"), true;
       opened(std::move(paths));
@@ -137,52 +114,6 @@ bool DialogFacility::invoke(AppHandle& app, std::string_view op, const Invoke& i
     return true;
   }
   return false;
-}
-
-bool OpenerFacility::invoke(AppHandle& app, std::string_view op, const Invoke& inv, const ResponderPtr& r) {
-  if (op != "open_url") return false;
-  Args a(inv.command, inv.args);
-  std::string url = a.string("url");
-  if (!app.acl().allows_url(url, inv.webview_label)) {
-    r->reject(fmt::format("Not allowed to open url {}", url));
-    return true;
-  }
-  if (auto e = platform::open_url(url); !e) {
-    r->reject(e.error().message);
-  } else {
-    r->resolve(nullptr);
-  }
-  return true;
-}
-
-std::string OpenerFacility::init_script() const { return intercept_links_ ? scripts::opener : std::string(); }
-
-void LogFacility::setup(AppHandle& app) {
-  auto dir = app.app_log_dir();
-  if (!dir) throw std::runtime_error(dir.error().message);
-  const std::string file = (*dir / (app.config().product_name + ".log")).string();
-  std::vector<spdlog::sink_ptr> made;
-  made.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
-  made.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file, settings_.max_file_size, settings_.kept_files));
-  for (auto& sink : made) {
-    if (settings_.formatter) sink->set_formatter(settings_.formatter());
-    sink->set_level(spdlog::level::trace);
-    log::sinks().add_sink(sink);
-  }
-  log::set_level(settings_.level);
-}
-
-bool LogFacility::invoke(AppHandle&, std::string_view op, const Invoke& inv, const ResponderPtr& r) {
-  if (op != "log") return false;
-  Args a(inv.command, inv.args);
-  std::int64_t level = a.integer("level");
-  std::string message = a.string("message");
-  static const spdlog::level::level_enum levels[] = {spdlog::level::trace, spdlog::level::debug, spdlog::level::info,
-                                                     spdlog::level::warn, spdlog::level::err};
-  auto lvl = levels[std::clamp<std::int64_t>(level, 1, 5) - 1];
-  log::target("webview")->log(lvl, "{}", message);
-  r->resolve(nullptr);
-  return true;
 }
 
 }  // namespace fw

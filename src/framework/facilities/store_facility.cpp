@@ -41,7 +41,8 @@ class Store : public Resource {
       fs::rename(path_, aside, ec);
       if (ec) return make_error(fmt::format("store {} is not a JSON object", path_.string()));
       log::target("framework::store")
-          ->warn("store {} is not a JSON object; kept as {}, starting from the defaults", path_.string(), aside.string());
+          ->warn("store {} is not a JSON object; kept as {}, starting from the defaults", path_.string(),
+                 aside.string());
       return {};
     }
     for (auto& [k, v] : j.items()) data_[k] = v;
@@ -130,7 +131,8 @@ bool StoreFacility::invoke(AppHandle& app, std::string_view op, const Invoke& in
     std::optional<unsigned> auto_save = kAutoSaveDelayMs;
     const Json& as = a.optional_value("autoSave");
     if (as.is_boolean() && !as.get<bool>()) auto_save.reset();
-    if (as.is_number_unsigned()) auto_save = static_cast<unsigned>(std::min<std::uint64_t>(as.get<std::uint64_t>(), 600000));
+    if (as.is_number_unsigned())
+      auto_save = static_cast<unsigned>(std::min<std::uint64_t>(as.get<std::uint64_t>(), 600000));
 
     auto store = std::make_shared<Store>(app, *path, std::move(defaults), auto_save);
     store->bind(store);
@@ -140,8 +142,8 @@ bool StoreFacility::invoke(AppHandle& app, std::string_view op, const Invoke& in
     return r->resolve(rid), true;
   }
 
-  static const std::set<std::string, std::less<>> ops = {"set",     "get",  "has",   "delete", "clear", "reset",
-                                                         "keys",    "values", "entries", "length", "reload", "save"};
+  static const std::set<std::string, std::less<>> ops = {"set",  "get",    "has",     "delete", "clear",  "reset",
+                                                         "keys", "values", "entries", "length", "reload", "save"};
   if (ops.find(op) == ops.end()) return false;
 
   std::int64_t rid = a.integer("rid");
@@ -183,11 +185,9 @@ bool StoreFacility::invoke(AppHandle& app, std::string_view op, const Invoke& in
   } else if (op == "length") {
     r->resolve(data.size());
   } else if (op == "reload") {
-    if (auto e = store->load(); !e) return reject(e.error().message), true;
-    r->resolve(nullptr);
+    resolve_or_reject(r, store->load());
   } else if (op == "save") {
-    if (auto e = store->save(); !e) return reject(e.error().message), true;
-    r->resolve(nullptr);
+    resolve_or_reject(r, store->save());
   }
   return true;
 }

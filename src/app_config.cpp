@@ -1,4 +1,4 @@
-#include "config.h"
+#include "app_config.h"
 
 #include <cmath>
 
@@ -16,8 +16,8 @@ fw::Config make_config() {
   w.title = kProductName;
   w.width = 800;
   w.height = 600;
-  w.visible = false;       // shown by the host after the saved state is restored
-  w.drag_drop = false;     // dropped files reach the page as document events
+  w.visible = false;    // shown by the host after the saved state is restored
+  w.drag_drop = false;  // dropped files reach the page as document events
   w.zoom_hotkeys = true;
   c.windows.push_back(w);
 
@@ -41,6 +41,7 @@ fw::Acl make_acl() {
   auto add = [&](const char* facility, std::initializer_list<const char*> ops) {
     for (const char* op : ops) main.commands.insert(std::string("plugin:") + facility + "|" + op);
   };
+  // clang-format off
   add("app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
               "supports_multiple_windows", "version", "framework_version"});
   add("dialog", {"message", "open", "save"});
@@ -67,6 +68,7 @@ fw::Acl make_acl() {
                  "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme",
                  "title", "close", "destroy", "set_title"});
   add("window-state", {"filename", "restore_state", "save_window_state"});
+  // clang-format on
 
   main.open_url_patterns = {kPrivacyPolicyJa, kPrivacyPolicyEn, kCodeHostingPattern, kSupportSitePattern};
   return fw::Acl({main});

@@ -17,7 +17,7 @@ struct WindowConfig {
   int width = 800;
   int height = 600;
   bool visible = true;
-  bool drag_drop = true;     // the web view's own handling of dropped files
+  bool drag_drop = true;  // the web view's own handling of dropped files
   bool zoom_hotkeys = false;
   bool resizable = true;
   bool maximizable = true;

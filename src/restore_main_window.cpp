@@ -1,4 +1,4 @@
-#include "window_state.h"
+#include "restore_main_window.h"
 
 #include "framework/facilities/facilities.h"
 #include "logging.h"
@@ -10,12 +10,10 @@ void restore_main_window(fw::AppHandle& app) {
   if (!window) return;
   auto log = log_target("app_lib::window_state");
   if (auto restored = fw::restore_window_state(app, *window, fw::state_flags::all); !restored) {
-    log->warn("Failed to restore");
-    log->debug("Failed to restore details: {}", restored.error().message);
+    log_failure(*log, spdlog::level::warn, "Failed to restore", restored.error().message);
   }
   if (auto shown = window->show(); !shown) {
-    log->warn("Failed to show window");
-    log->debug("Failed to show window details: {}", shown.error().message);
+    log_failure(*log, spdlog::level::warn, "Failed to show window", shown.error().message);
   }
 }
 

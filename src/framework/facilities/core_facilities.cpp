@@ -2,6 +2,7 @@
 // and resources.
 #include <filesystem>
 #include <map>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -81,8 +82,8 @@ class PathFacility : public Plugin {
       fs::path p(a.string("path"));
       std::string base = p.filename().string();
       if (base.empty() || base == "." || base == "..") base = p.parent_path().filename().string();
-      if (auto ext = a.optional_string("ext"); ext && base.size() > ext->size() &&
-                                               base.compare(base.size() - ext->size(), ext->size(), *ext) == 0) {
+      if (auto ext = a.optional_string("ext");
+          ext && base.size() > ext->size() && base.compare(base.size() - ext->size(), ext->size(), *ext) == 0) {
         base.erase(base.size() - ext->size());
       }
       if (base.empty()) return r->reject("path has no base name"), true;
@@ -158,9 +159,19 @@ class WindowFacility : public Plugin {
 
  private:
   using Handler = std::function<void(Window&, const Args&, const ResponderPtr&)>;
-  static void done(const Expected<void>& e, const ResponderPtr& r) {
-    if (e) r->resolve(nullptr);
-    else r->reject(e.error().message);
+  // A handler that answers with what one of the window's queries gives.
+  template <auto query>
+  static Handler answer_with() {
+    return [](Window& w, const Args&, const ResponderPtr& r) {
+      using T = decltype((w.*query)());
+      if constexpr (std::is_same_v<T, Size> || std::is_same_v<T, Position>) r->resolve(to_json((w.*query)()));
+      else r->resolve((w.*query)());
+    };
+  }
+  // A handler that runs one of the window's actions and answers with its outcome.
+  template <auto action>
+  static Handler run() {
+    return [](Window& w, const Args&, const ResponderPtr& r) { resolve_or_reject(r, (w.*action)()); };
   }
   static const std::map<std::string, Handler>& handlers() {
     static const std::map<std::string, Handler> h = {
@@ -196,30 +207,31 @@ class WindowFacility : public Plugin {
            }
            r->resolve(nullptr);
          }},
-        {"cursor_position", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(to_json(w.cursor_position())); }},
-        {"inner_position", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(to_json(w.inner_position())); }},
-        {"outer_position", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(to_json(w.outer_position())); }},
-        {"inner_size", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(to_json(w.inner_size())); }},
-        {"outer_size", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(to_json(w.outer_size())); }},
-        {"internal_toggle_maximize", [](Window& w, const Args&, const ResponderPtr& r) { done(w.toggle_maximize(), r); }},
-        {"is_always_on_top", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_always_on_top()); }},
-        {"is_closable", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_closable()); }},
-        {"is_decorated", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_decorated()); }},
-        {"is_enabled", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_enabled()); }},
-        {"is_focused", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_focused()); }},
-        {"is_fullscreen", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_fullscreen()); }},
-        {"is_maximizable", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_maximizable()); }},
-        {"is_maximized", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_maximized()); }},
-        {"is_minimizable", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_minimizable()); }},
-        {"is_minimized", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_minimized()); }},
-        {"is_resizable", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_resizable()); }},
-        {"is_visible", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.is_visible()); }},
-        {"scale_factor", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.scale_factor()); }},
-        {"theme", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.theme()); }},
-        {"title", [](Window& w, const Args&, const ResponderPtr& r) { r->resolve(w.title()); }},
-        {"set_title", [](Window& w, const Args& a, const ResponderPtr& r) { done(w.set_title(a.string("value")), r); }},
-        {"close", [](Window& w, const Args&, const ResponderPtr& r) { done(w.close(), r); }},
-        {"destroy", [](Window& w, const Args&, const ResponderPtr& r) { done(w.destroy(), r); }},
+        {"cursor_position", answer_with<&Window::cursor_position>()},
+        {"inner_position", answer_with<&Window::inner_position>()},
+        {"outer_position", answer_with<&Window::outer_position>()},
+        {"inner_size", answer_with<&Window::inner_size>()},
+        {"outer_size", answer_with<&Window::outer_size>()},
+        {"internal_toggle_maximize", run<&Window::toggle_maximize>()},
+        {"is_always_on_top", answer_with<&Window::is_always_on_top>()},
+        {"is_closable", answer_with<&Window::is_closable>()},
+        {"is_decorated", answer_with<&Window::is_decorated>()},
+        {"is_enabled", answer_with<&Window::is_enabled>()},
+        {"is_focused", answer_with<&Window::is_focused>()},
+        {"is_fullscreen", answer_with<&Window::is_fullscreen>()},
+        {"is_maximizable", answer_with<&Window::is_maximizable>()},
+        {"is_maximized", answer_with<&Window::is_maximized>()},
+        {"is_minimizable", answer_with<&Window::is_minimizable>()},
+        {"is_minimized", answer_with<&Window::is_minimized>()},
+        {"is_resizable", answer_with<&Window::is_resizable>()},
+        {"is_visible", answer_with<&Window::is_visible>()},
+        {"scale_factor", answer_with<&Window::scale_factor>()},
+        {"theme", answer_with<&Window::theme>()},
+        {"title", answer_with<&Window::title>()},
+        {"set_title",
+         [](Window& w, const Args& a, const ResponderPtr& r) { resolve_or_reject(r, w.set_title(a.string("value"))); }},
+        {"close", run<&Window::close>()},
+        {"destroy", run<&Window::destroy>()},
     };
     return h;
   }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/config.h"
+#include "framework/context.h"
 
 namespace app {
 

@@ -1,3 +1,5 @@
+// The window-state facility: each window's size, place and state, kept as JSON in the
+// application-data folder, saved on close and at exit and restored on request.
 #include <fstream>
 
 #include <fmt/format.h>
@@ -11,9 +13,14 @@ namespace fw {
 namespace {
 
 Json to_json(const WindowState& s) {
-  return Json{{"width", s.width},         {"height", s.height},     {"x", s.x},
-              {"y", s.y},                 {"maximized", s.maximized}, {"visible", s.visible},
-              {"decorated", s.decorated}, {"fullscreen", s.fullscreen}};
+  return Json{{"width", s.width},
+              {"height", s.height},
+              {"x", s.x},
+              {"y", s.y},
+              {"maximized", s.maximized},
+              {"visible", s.visible},
+              {"decorated", s.decorated},
+              {"fullscreen", s.fullscreen}};
 }
 
 WindowState from_json(const Json& j) {
@@ -142,7 +149,8 @@ Expected<void> WindowStateFacility::save(AppHandle& app, unsigned flags) {
   if (ec) return make_error(ec.message());
   const std::string text = out.dump(2);
   auto written = write_file_replacing(file_, text.data(), text.size());
-  if (!written) log::target("framework::window_state")->error("failed to save the window state: {}", written.error().message);
+  if (!written)
+    log::target("framework::window_state")->error("failed to save the window state: {}", written.error().message);
   return written;
 }
 
@@ -182,9 +190,7 @@ bool WindowStateFacility::invoke(AppHandle& app, std::string_view op, const Invo
   if (op == "filename") return r->resolve(settings_.filename), true;
   if (op == "save_window_state") {
     std::int64_t flags = a.integer("flags");
-    auto e = save(app, static_cast<unsigned>(flags) & state_flags::all);
-    if (e) r->resolve(nullptr);
-    else r->reject(e.error().message);
+    resolve_or_reject(r, save(app, static_cast<unsigned>(flags) & state_flags::all));
     return true;
   }
   if (op == "restore_state") {
@@ -192,9 +198,7 @@ bool WindowStateFacility::invoke(AppHandle& app, std::string_view op, const Invo
     std::int64_t flags = a.integer("flags");
     auto w = app.get_webview_window(label);
     if (!w) return r->reject("window not found: " + label), true;
-    auto e = restore(*w, static_cast<unsigned>(flags) & state_flags::all);
-    if (e) r->resolve(nullptr);
-    else r->reject(e.error().message);
+    resolve_or_reject(r, restore(*w, static_cast<unsigned>(flags) & state_flags::all));
     return true;
   }
   return false;
