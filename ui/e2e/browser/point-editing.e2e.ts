@@ -157,6 +157,12 @@ describe('needle points', () => {
     await expect.poll(async () => (await enginePoints('needle'))[0]).toHaveLength(20);
     expect(await selected('needle')).toEqual([]);
 
+    // The header's Undo brings the point back, Redo deletes it again.
+    await page.getByRole('button', { name: 'Undo', exact: true }).click();
+    await expect.poll(async () => (await enginePoints('needle'))[0][4]).toEqual([170, 0]);
+    await page.getByRole('button', { name: 'Redo', exact: true }).click();
+    await expect.poll(async () => (await enginePoints('needle'))[0]).toHaveLength(20);
+
     // Dividing (the context menu's command) asks first, since the outline has punch points.
     await click({ x: 400, y: 200 });
     expect(await selected('needle')).toEqual(['0-14']);
