@@ -60,7 +60,8 @@ export abstract class SelectionController<T> {
   selectionAlpha = 1;
 
   protected objects: T[] = [];
-  protected keyToIndexMap = new Map<string, number>();
+  /** Key to index in `objects`, made when first asked for after a read-back. */
+  private keyIndex: Map<string, number> | null = new Map();
   protected selectedKeys = new Set<string>();
   protected readonly drag = new PointerDrag<T>();
   /** The object a Ctrl-press just added, so that the click after it does not remove it again. */
@@ -101,6 +102,18 @@ export abstract class SelectionController<T> {
   }
 
   // ---- What each kind supplies -------------------------------------------------------------
+
+  protected get keyToIndexMap(): Map<string, number> {
+    if (this.keyIndex === null) {
+      const map = new Map<string, number>();
+      for (let i = 0; i < this.objects.length; i++) {
+        const key = this.keyOf(this.objects[i]);
+        if (!map.has(key)) map.set(key, i);
+      }
+      this.keyIndex = map;
+    }
+    return this.keyIndex;
+  }
 
   /** The key of an object: its position in the engine's lists, which a read-back keeps. */
   abstract keyOf(object: T): string;
@@ -187,15 +200,14 @@ export abstract class SelectionController<T> {
   /** The records of a new read-back; the selected keys that still exist stay selected. */
   refresh(objects: T[]): void {
     this.objects = objects;
-    const map = new Map<string, number>();
-    for (let i = 0; i < objects.length; i++) {
-      const key = this.keyOf(objects[i]);
-      if (!map.has(key)) map.set(key, i);
-    }
-    this.keyToIndexMap = map;
+    // A read-back of 100,000 points with nothing selected needs no key map: it is made on demand.
+    this.keyIndex = null;
     this.selectionMinAnchorIndex = null;
-    for (const key of [...this.selectedKeys]) if (!map.has(key)) this.selectedKeys.delete(key);
-    if (this.focusedKey !== null && !map.has(this.focusedKey)) this.dropFocus();
+    if (this.selectedKeys.size > 0 || this.focusedKey !== null) {
+      const map = this.keyToIndexMap;
+      for (const key of [...this.selectedKeys]) if (!map.has(key)) this.selectedKeys.delete(key);
+      if (this.focusedKey !== null && !map.has(this.focusedKey)) this.dropFocus();
+    }
     this.repaint();
     this.publish();
   }
