@@ -67,7 +67,11 @@ lint-engine: setup
 lint-host: setup
 	@scripts/check-format.sh host
 
+# The Node tests run on the module as the page loads it, and some on the tests' build of it
+# ($(ENGINE_WASM)/tests: bindings of their own, run-time assertions).
 test-wasm: setup engine-wasm
+	@$(STEP) $(LOGS)/engine-wasm-tests.log "building the engine's tests module (WebAssembly)" \
+	  cmake --build $(ENGINE_WASM) -j $(JOBS) --target qorlib_tests
 	@node --test --test-reporter=spec engine/tests/node/*.test.mjs
 
 test-host: host-tests

@@ -239,9 +239,12 @@ val CopyArray(const std::vector<T>& items) {
 
 val OutlinePunchPoints(const COutline& o) { return CopyArray(o.punchPoints); }
 val OutlineNeedlePoints(const COutline& o) { return CopyArray(o.needlePoints); }
-CRect* OutlineMask(COutline& o) { return &o.outlineMask; }
-CRect* NeedlePointMask(COutline& o) { return &o.needlePointMask; }
-CSewingProperty* OutlineSewingProperty(COutline& o) { return &o.sewingProperty; }
+// The masks and the property by value: the page's handle owns a copy, and its delete frees
+// that copy. A raw pointer into the outline would hand the page ownership of memory the outline
+// owns, and its delete would free it.
+CRect OutlineMask(const COutline& o) { return o.outlineMask; }
+CRect NeedlePointMask(const COutline& o) { return o.needlePointMask; }
+CSewingProperty OutlineSewingProperty(const COutline& o) { return o.sewingProperty; }
 int OutlineType(const COutline& o) { return o.type; }
 int OutlineSubType(const COutline& o) { return o.subType; }
 int NeedlePointAttr(const CNeedlePoint& p) { return p.attr; }
@@ -361,11 +364,11 @@ EMSCRIPTEN_BINDINGS(QorLib) {
     class_<CSewingProperty>("CSewingProperty").function("Get", &CSewingProperty::Get);
     class_<COutline>("COutline")
         .function("GetNumStitch", &COutline::GetNumStitch)
-        .function("GetOutlineMask", &OutlineMask, allow_raw_pointers())
-        .function("GetNeedlePointMask", &NeedlePointMask, allow_raw_pointers())
+        .function("GetOutlineMask", &OutlineMask)
+        .function("GetNeedlePointMask", &NeedlePointMask)
         .function("GetPunchPoints", &OutlinePunchPoints)
         .function("GetNeedlePoints", &OutlineNeedlePoints)
-        .function("GetSewingProperty", &OutlineSewingProperty, allow_raw_pointers())
+        .function("GetSewingProperty", &OutlineSewingProperty)
         .function("GetOutlineType", &OutlineType)
         .function("GetOutlineSubType", &OutlineSubType);
     class_<CNeedlePoint, base<CPoint>>("CNeedlePoint")

@@ -27,8 +27,8 @@ export interface Rect {
   right: number;
   bottom: number;
 }
-/** A handle of an engine rectangle inside the outline it came from, read with GetRectFromPointer. */
-export type RectHandle = { readonly __rect: unique symbol };
+/** A handle of an outline's rectangle, read with GetRectFromPointer: a copy like every object the engine hands out. */
+export type RectHandle = EngineObject & { readonly __rect: unique symbol };
 
 export interface CSewingProperty extends EngineObject {
   Get(index: number): number;
