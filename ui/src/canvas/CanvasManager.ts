@@ -695,19 +695,26 @@ export class CanvasManager {
   rebuildIndexes(readBack: IndexedReadBack): void {
     const { outlines, needlePoints, punchPoints, isSewStartPointOverlap } = readBack;
     const index = this.spatialIndex;
-    index.rebuildNeedlePointsIndex(isSewStartPointOverlap ? needlePoints : needlePoints.slice(1));
-    index.rebuildPunchPointsIndex(punchPoints);
-    index.rebuildOutlineMaskIndex(outlines);
     const spline = this.ctx.plot.PlotSpline?.bind(this.ctx.plot);
-    index.rebuildOutlineStrokeIndex(outlines, (points) => sampleShape(points, 36, spline));
+    // Built after the frame that shows the read-back, or by the first pick before that.
+    index.defer(() => {
+      index.rebuildNeedlePointsIndex(isSewStartPointOverlap ? needlePoints : needlePoints.slice(1));
+      index.rebuildPunchPointsIndex(punchPoints);
+      index.rebuildOutlineMaskIndex(outlines);
+      index.rebuildOutlineStrokeIndex(outlines, (points) => sampleShape(points, 36, spline));
+    });
+    index.buildAfterNextFrame();
   }
 
   clearIndexes(): void {
     const index = this.spatialIndex;
-    index.clearNeedlePointsIndex();
-    index.clearPunchPointsIndex();
-    index.clearOutlineMaskIndex();
-    index.clearOutlineStrokeIndex();
+    index.defer(() => {
+      index.clearNeedlePointsIndex();
+      index.clearPunchPointsIndex();
+      index.clearOutlineMaskIndex();
+      index.clearOutlineStrokeIndex();
+    });
+    index.build();
   }
 
   private syncScale(layer: BaseGraphics): void {

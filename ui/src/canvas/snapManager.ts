@@ -7,6 +7,7 @@ import type { NeedlePointRecord, PunchPointRecord, SegmentRecord } from '@/state
 import { getSnapPointForEdges, SnapEdgeLines } from './edgeSnap';
 import { snapRadius } from './pickTolerance';
 import { RTreeIndex } from './rtreeIndex';
+import { DeferredBuild } from './deferredBuild';
 import { SegmentIndex } from './segmentIndex';
 import {
   SNAP_DISTANCE_EPSILON,
@@ -78,11 +79,31 @@ export class SnapManager {
   private readonly stitchSegments = new SegmentIndex();
   private readonly feedSegments = new SegmentIndex();
   private readonly edgeLines = new SnapEdgeLines();
+  private readonly deferred = new DeferredBuild();
+
+  /**
+   * Puts the rebuild of a read-back off until the first query (or `build`); every query and every
+   * direct rebuild runs it first, so answers always come from the last read-back.
+   */
+  defer(rebuild: () => void): void {
+    this.deferred.defer(rebuild);
+  }
+
+  /** Runs a deferred rebuild now. */
+  build(): void {
+    this.deferred.flush();
+  }
+
+  /** Runs a deferred rebuild after the next frame has been drawn. */
+  buildAfterNextFrame(): void {
+    this.deferred.flushAfterNextFrame();
+  }
 
   constructor(private readonly editState: SnapEditState = EditState.getInstance()) {}
 
   /** Replaces the snap points: every needle point, every punch point and the sewing start point. */
   registerSnapTargets(points: readonly SnapTargetPoint[]): void {
+    this.deferred.flush();
     const kinds = new Uint8Array(points.length);
     for (let i = 0; i < points.length; i++) {
       const p = points[i] as Partial<NeedlePointRecord & PunchPointRecord>;
@@ -94,19 +115,23 @@ export class SnapManager {
 
   /** Replaces the edge lines of the outlines and the background image. */
   registerSnapEdgeLines(lines: readonly SnapEdgeLine[]): void {
+    this.deferred.flush();
     this.edgeLines.register(lines);
   }
 
   registerStitchSegments(segments: readonly SegmentRecord[]): void {
+    this.deferred.flush();
     this.stitchSegments.rebuild(segments);
   }
 
   registerFeedSegments(segments: readonly SegmentRecord[]): void {
+    this.deferred.flush();
     this.feedSegments.rebuild(segments);
   }
 
   /** Forgets every target. */
   clear(): void {
+    this.deferred.flush();
     this.points.clear();
     this.kinds = new Uint8Array(0);
     this.stitchSegments.clear();
@@ -126,6 +151,7 @@ export class SnapManager {
     scale: number,
     edgeContext?: SnapEdgeContext | null,
   ): SnapResult {
+    this.deferred.flush();
     const p: Point = { x: event.localX, y: event.localY };
     if (!snapSettings.snap || event.rawEvent?.ctrlKey || !this.editState.isEditing()) return unsnapped(p);
     if (!Number.isFinite(p.x) || !Number.isFinite(p.y)) return unsnapped(p);

@@ -355,10 +355,14 @@ export class EditorController implements FileServiceController {
     feedSegments: ReturnType<typeof buildSegments>['feedSegments'],
   ): void {
     const snap = this.snapManager;
-    snap.registerSnapTargets([...data.needlePoints, ...data.punchPoints, data.sewStartPoint]);
-    snap.registerSnapEdgeLines(snapEdgeLines(data.outlines, data.image));
-    snap.registerStitchSegments(stitchSegments);
-    snap.registerFeedSegments(feedSegments);
+    // Built after the frame that shows the read-back, or by the first snap before that.
+    snap.defer(() => {
+      snap.registerSnapTargets([...data.needlePoints, ...data.punchPoints, data.sewStartPoint]);
+      snap.registerSnapEdgeLines(snapEdgeLines(data.outlines, data.image));
+      snap.registerStitchSegments(stitchSegments);
+      snap.registerFeedSegments(feedSegments);
+    });
+    snap.buildAfterNextFrame();
   }
 
   // ---- Machine and view --------------------------------------------------------------------
