@@ -697,24 +697,24 @@ export class CanvasManager {
     const index = this.spatialIndex;
     const spline = this.ctx.plot.PlotSpline?.bind(this.ctx.plot);
     // Built after the frame that shows the read-back, or by the first pick before that.
-    index.defer(() => {
+    index.deferred.defer(() => {
       index.rebuildNeedlePointsIndex(isSewStartPointOverlap ? needlePoints : needlePoints.slice(1));
       index.rebuildPunchPointsIndex(punchPoints);
       index.rebuildOutlineMaskIndex(outlines);
       index.rebuildOutlineStrokeIndex(outlines, (points) => sampleShape(points, 36, spline));
     });
-    index.buildAfterNextFrame();
+    index.deferred.flushAfterNextFrame();
   }
 
   clearIndexes(): void {
     const index = this.spatialIndex;
-    index.defer(() => {
+    index.deferred.defer(() => {
       index.clearNeedlePointsIndex();
       index.clearPunchPointsIndex();
       index.clearOutlineMaskIndex();
       index.clearOutlineStrokeIndex();
     });
-    index.build();
+    index.deferred.flush();
   }
 
   private syncScale(layer: BaseGraphics): void {

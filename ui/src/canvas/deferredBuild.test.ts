@@ -11,12 +11,12 @@ describe('a deferred index rebuild', () => {
     const first = [needlePoint(0, 0, 0, 0)];
     const second = [needlePoint(0, 0, 500, 500)];
     const built: string[] = [];
-    index.defer(() => {
+    index.deferred.defer(() => {
       built.push('first');
       index.rebuildNeedlePointsIndex(first);
     });
     // A newer read-back replaces the one not yet built.
-    index.defer(() => {
+    index.deferred.defer(() => {
       built.push('second');
       index.rebuildNeedlePointsIndex(second);
     });

@@ -79,25 +79,11 @@ export class SnapManager {
   private readonly stitchSegments = new SegmentIndex();
   private readonly feedSegments = new SegmentIndex();
   private readonly edgeLines = new SnapEdgeLines();
-  private readonly deferred = new DeferredBuild();
-
   /**
-   * Puts the rebuild of a read-back off until the first query (or `build`); every query and every
-   * direct rebuild runs it first, so answers always come from the last read-back.
+   * The rebuild of the last read-back when it has been put off: every query and every direct
+   * rebuild runs it first, so answers always come from the last read-back.
    */
-  defer(rebuild: () => void): void {
-    this.deferred.defer(rebuild);
-  }
-
-  /** Runs a deferred rebuild now. */
-  build(): void {
-    this.deferred.flush();
-  }
-
-  /** Runs a deferred rebuild after the next frame has been drawn. */
-  buildAfterNextFrame(): void {
-    this.deferred.flushAfterNextFrame();
-  }
+  readonly deferred = new DeferredBuild();
 
   constructor(private readonly editState: SnapEditState = EditState.getInstance()) {}
 

@@ -356,13 +356,13 @@ export class EditorController implements FileServiceController {
   ): void {
     const snap = this.snapManager;
     // Built after the frame that shows the read-back, or by the first snap before that.
-    snap.defer(() => {
+    snap.deferred.defer(() => {
       snap.registerSnapTargets([...data.needlePoints, ...data.punchPoints, data.sewStartPoint]);
       snap.registerSnapEdgeLines(snapEdgeLines(data.outlines, data.image));
       snap.registerStitchSegments(stitchSegments);
       snap.registerFeedSegments(feedSegments);
     });
-    snap.buildAfterNextFrame();
+    snap.deferred.flushAfterNextFrame();
   }
 
   // ---- Machine and view --------------------------------------------------------------------
