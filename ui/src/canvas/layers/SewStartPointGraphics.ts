@@ -1,22 +1,12 @@
 // The sewing start point: its icon centred on the point, `sewStartPoint` size pixels wide.
-import { Sprite, Texture, type FederatedPointerEvent } from 'pixi.js';
+import type { FederatedPointerEvent } from 'pixi.js';
 import type { Point } from '@/engine';
 import type { ViewSettings } from '@/state/editorChannels';
-import { BaseGraphics, destroyDisplay, type LayerContext } from '../BaseGraphics';
+import type { LayerContext } from '../BaseGraphics';
 import { CanvasEvents } from '../canvasEventBus';
-import { canvasTexture, iconCanvas, loadImage, SPRITE_RESOLUTION } from '../textures';
+import { StartPointIcon } from './StartPointIcon';
 
-export const SEW_START_ICON = '/icons/sew-start-point.svg';
-
-export class SewStartPointGraphics extends BaseGraphics {
-  private image: HTMLImageElement | null = null;
-  private texture: Texture | null = null;
-  private textureSize = 0;
-  private sprite: Sprite | null = null;
-  private point: Point | null = null;
-  private size = 20;
-  private generation = 0;
-
+export class SewStartPointGraphics extends StartPointIcon {
   constructor(
     private readonly ctx: LayerContext,
     zIndex = 25,
@@ -25,50 +15,8 @@ export class SewStartPointGraphics extends BaseGraphics {
     if (!ctx.viewOnly) this.listen();
   }
 
-  async loadTextures(): Promise<void> {
-    this.image ??= await loadImage(SEW_START_ICON);
-  }
-
   build(point: Point, viewSettings: ViewSettings): void {
-    const generation = ++this.generation;
-    this.point = { x: point.x, y: point.y };
-    this.size = viewSettings.sewStartPoint.size;
-    if (this.image) {
-      this.drawSprite();
-      return;
-    }
-    void this.loadTextures().then(() => {
-      // A newer build while the icon loaded wins.
-      if (generation === this.generation) this.drawSprite();
-    });
-  }
-
-  private drawSprite(): void {
-    this.clearSprite();
-    if (!this.point || !this.image) return;
-    if (!this.texture || this.textureSize !== this.size) {
-      this.texture?.destroy(true);
-      this.texture = canvasTexture(iconCanvas(this.image, Math.max(1, this.size * SPRITE_RESOLUTION)));
-      this.textureSize = this.size;
-    }
-    const sprite = new Sprite(this.texture);
-    sprite.anchor.set(0.5);
-    sprite.position.set(this.point.x, this.point.y);
-    this.sprite = sprite;
-    this.applyScale();
-    this.container.addChild(sprite);
-  }
-
-  private applyScale(): void {
-    if (!this.sprite) return;
-    const side = this.size / this.currentViewportScale;
-    this.sprite.width = side;
-    // Upright in the y-up base container.
-    this.sprite.height = -side;
-  }
-
-  protected override onScaleChanged(): void {
-    this.applyScale();
+    this.place(point, viewSettings.sewStartPoint.size);
   }
 
   private hit(x: number, y: number): boolean {
@@ -95,17 +43,5 @@ export class SewStartPointGraphics extends BaseGraphics {
       if (this.point)
         this.ctx.bus.emit(CanvasEvents.SEW_START_POINT_CLICK, { localX: p.x, localY: p.y, rawEvent: e }, this.point);
     });
-  }
-
-  private clearSprite(): void {
-    if (this.sprite) destroyDisplay(this.sprite);
-    this.sprite = null;
-  }
-
-  override destroy(): void {
-    this.generation++;
-    this.clearSprite();
-    this.point = null;
-    super.destroy();
   }
 }
