@@ -1,6 +1,6 @@
 // Shared shapes of the canvas: bounds in program units, the machine's sewing area, and the
 // engine's preview functions that the controller hands to the canvas.
-import type { Point } from '@/engine';
+import type { Point, QorLibModule } from '@/engine';
 
 export interface Bounds {
   minX: number;
@@ -34,20 +34,15 @@ export interface TangentPoint extends Point {
 }
 
 /** The engine's shape previews, given to the canvas by its owner (the canvas never loads the engine). */
-export interface PlotFunctions {
-  PlotSpline(points: Point[], step: number): Point[];
-  PlotSplineWithTangent(points: TangentPoint[], step: number): Point[];
-  PlotOffsetPolyline(
-    points: (Point & { attr: number; tangentX?: number; tangentY?: number })[],
-    distance: number,
-    direction: number,
-    closed: boolean,
-    step: number,
-  ): Point[];
-  PlotOffsetCircle(points: Point[], distance: number, direction: number, step: number): Point[];
-  PlotOffsetCircle3(points: Point[], distance: number, direction: number, step: number): Point[];
-  PlotOffsetEllipse(points: Point[], distance: number, direction: number, step: number): Point[];
-}
+export type PlotFunctions = Pick<
+  QorLibModule,
+  | 'PlotSpline'
+  | 'PlotSplineWithTangent'
+  | 'PlotOffsetPolyline'
+  | 'PlotOffsetCircle'
+  | 'PlotOffsetCircle3'
+  | 'PlotOffsetEllipse'
+>;
 
 export type SplineFunction = (points: Point[], step: number) => Point[];
 
