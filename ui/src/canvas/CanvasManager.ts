@@ -654,32 +654,20 @@ export class CanvasManager {
 
   /**
    * The layers that `destroy` removes before a rebuild: all but the permanent ones and those whose
-   * owners manage them (background image, guide data, input preview, measurement, chunk tiles).
+   * owners manage them.
    */
   private rebuiltLayers(): BaseGraphics[] {
-    return [
-      this.stitchLineGraphics,
-      this.feedLineGraphics,
-      this.sectionGraphics,
-      this.backTackGraphics,
-      this.outlineMaskGraphics,
-      this.needlePointGraphics,
-      this.punchPointGraphics,
-      this.pointFocusGraphics,
-      this.codeIndicatorGraphics,
-      this.sequenceGraphics,
-      this.startEndPointGraphics,
-      this.sewStartPointGraphics,
-      this.outlineGhostGraphics,
-      this.needlePointGhostGraphics,
-      this.punchPointGhostGraphics,
-      this.sewingStartPointGhostGraphics,
-      this.selectionRectangleGraphics,
-      this.errorGraphics,
-      this.splineHandleGraphics,
-      this.mirrorAxisGraphics,
-      this.sewingRouteGraphics,
-    ];
+    const kept = new Set<BaseGraphics>([
+      this.sewingAreaGraphics,
+      this.chunkTileGraphics,
+      this.backgroundImageGraphics,
+      this.guideDataGraphics,
+      this.outlineHighlightGraphics,
+      this.snapIndicatorGraphics,
+      this.measurementGraphics,
+      this.inputPreviewGraphics,
+    ]);
+    return this.baseLayers().filter((layer) => !kept.has(layer));
   }
 
   /** Destroys the program and interaction layers before a rebuild, and empties the spatial index. */
